@@ -1,0 +1,24 @@
+#pragma once
+// The frame clock. Game time is scaled by Time_Scale; real time is not; the physics
+// step length can change while the game runs.
+
+namespace engine {
+
+struct Clock {
+    float Time_Scale = 1.0f;
+    float Fixed_Delta_Time = 0.02f;
+    float Maximum_Delta_Time = 1.0f / 3.0f;
+
+    // Set by the World each frame.
+    float Delta_Time = 0.0f;           // scaled
+    float Unscaled_Delta_Time = 0.0f;  // real frame time, at most Maximum_Delta_Time
+    double Time = 0.0;                 // scaled game time since start
+    double Unscaled_Time = 0.0;        // sum of the clamped unscaled frame times
+    double Real_Time = 0.0;            // sum of the real frame times
+    long long Frame_Count = 0;
+    long long Physics_Step_Count = 0;
+    double Physics_Accumulator = 0.0;
+    bool In_Fixed_Step = false;
+};
+
+}  // namespace engine

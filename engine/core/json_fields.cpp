@@ -1,0 +1,289 @@
+#include "engine/core/json_fields.h"
+
+#include <algorithm>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+std::string Describe(const Json& v) {
+    std::string d = v.dump();
+    if (d.size() > 40) d = d.substr(0, 37) + "...";
+    return std::string(v.type_name()) + " " + d;
+}
+
+std::string Component_Type_Name(const std::type_info* t) {
+    if (!t) return "component";
+    if (const Component_Type* ct = Component_Registry::Find(std::type_index(*t))) return ct->Name;
+    return t->name();
+}
+
+// Finds a named handler among an object's components.
+class Method_Finder : public Fields {
+public:
+    explicit Method_Finder(std::string_view name) : name_(name) {}
+    void Visit(std::string_view, const Field_Ref&) override {}
+    void Visit_Method(std::string_view name, const Action& a) override {
+        if (!found && name == name_) {
+            found = true;
+            action = a;
+        }
+    }
+    bool found = false;
+    Action action;
+
+private:
+    std::string_view name_;
+};
+
+class Reader : public Fields {
+public:
+    Reader(const Json& obj, const Json_Read_Context& ctx, std::string prefix, std::string& error)
+        : obj_(obj), ctx_(ctx), prefix_(std::move(prefix)), error_(error) {}
+
+    void Visit(std::string_view name, const Field_Ref& ref) override {
+        if (failed_) return;
+        seen_.emplace_back(name);
+        auto it = obj_.find(std::string(name));
+        if (it == obj_.end()) return;
+        Read_Value(*it, ref, prefix_ + std::string(name));
+    }
+
+    bool Check_Unknown(std::initializer_list<std::string_view> allowed) {
+        if (failed_ || !ctx_.Reject_Unknown) return !failed_;
+        for (auto it = obj_.begin(); it != obj_.end(); ++it) {
+            const std::string& key = it.key();
+            if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+            if (std::find(seen_.begin(), seen_.end(), key) == seen_.end()) {
+                Fail(prefix_ + key, "unknown field");
+                return false;
+            }
+        }
+        return true;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    void Fail(const std::string& field, const std::string& message) {
+        if (failed_) return;
+        failed_ = true;
+        error_ = ctx_.File;
+        if (!ctx_.Object_Path.empty()) error_ += ": object \"" + ctx_.Object_Path + "\"";
+        if (!ctx_.Owner.empty()) error_ += ": " + ctx_.Owner;
+        error_ += ": field \"" + field + "\": " + message;
+    }
+
+    bool Numbers(const Json& v, float* out, size_t n, const std::string& field) {
+        if (!v.is_array() || v.size() != n || !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
+            Fail(field, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(v));
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i) out[i] = v[i].get<float>();
+        return true;
+    }
+
+    Object* Resolve_Object(const Json& v, const std::string& field, bool& ok) {
+        ok = true;
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return nullptr;
+        if (!v.is_string() || v.get<std::string>()[0] != '@') {
+            Fail(field, "expected a reference \"@Path/To/Object\", got " + Describe(v));
+            ok = false;
+            return nullptr;
+        }
+        const std::string path = v.get<std::string>().substr(1);
+        Object* o = ctx_.World ? ctx_.World->Find_Path(ctx_.Scene, path) : nullptr;
+        if (!o) {
+            Fail(field, "reference \"@" + path + "\" does not resolve to an object of this scene");
+            ok = false;
+        }
+        return o;
+    }
+
+    void Read_Value(const Json& v, const Field_Ref& ref, const std::string& field) {
+        switch (ref.Kind) {
+            case Field_Kind::Bool:
+                if (!v.is_boolean()) return Fail(field, "expected true or false, got " + Describe(v));
+                *static_cast<bool*>(ref.Ptr) = v.get<bool>();
+                return;
+            case Field_Kind::Int:
+                if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Describe(v));
+                *static_cast<int*>(ref.Ptr) = v.get<int>();
+                return;
+            case Field_Kind::Float:
+                if (!v.is_number()) return Fail(field, "expected a number, got " + Describe(v));
+                *static_cast<float*>(ref.Ptr) = v.get<float>();
+                return;
+            case Field_Kind::Double:
+                if (!v.is_number()) return Fail(field, "expected a number, got " + Describe(v));
+                *static_cast<double*>(ref.Ptr) = v.get<double>();
+                return;
+            case Field_Kind::String:
+                if (!v.is_string()) return Fail(field, "expected a string, got " + Describe(v));
+                *static_cast<std::string*>(ref.Ptr) = v.get<std::string>();
+                return;
+            case Field_Kind::Vec2: Numbers(v, &(*static_cast<vec2*>(ref.Ptr))[0], 2, field); return;
+            case Field_Kind::Vec3: Numbers(v, &(*static_cast<vec3*>(ref.Ptr))[0], 3, field); return;
+            case Field_Kind::Vec4: Numbers(v, &(*static_cast<vec4*>(ref.Ptr))[0], 4, field); return;
+            case Field_Kind::Quat: {
+                vec3 e;
+                if (Numbers(v, &e[0], 3, field)) *static_cast<quat*>(ref.Ptr) = Quat_From_Euler(e);
+                return;
+            }
+            case Field_Kind::Enum: {
+                if (v.is_string()) {
+                    const std::string s = v.get<std::string>();
+                    for (size_t i = 0; i < ref.Enum_Names.size(); ++i)
+                        if (ref.Enum_Names[i] == s) return ref.Enum_Set(ref.Ptr, static_cast<int>(i));
+                }
+                std::string names;
+                for (auto n : ref.Enum_Names) names += (names.empty() ? "" : ", ") + std::string(n);
+                return Fail(field, "expected one of " + names + ", got " + Describe(v));
+            }
+            case Field_Kind::Object_Ref: {
+                bool ok;
+                Object* o = Resolve_Object(v, field, ok);
+                if (ok) *static_cast<Object**>(ref.Ptr) = o;
+                return;
+            }
+            case Field_Kind::Component_Ref: {
+                bool ok;
+                Object* o = Resolve_Object(v, field, ok);
+                if (!ok) return;
+                if (!o) return ref.Set_Component(ref.Ptr, nullptr);
+                for (const auto& c : o->Components())
+                    if (ref.Accepts(c.get())) return ref.Set_Component(ref.Ptr, c.get());
+                return Fail(field, "object \"" + o->Path() + "\" has no " + Component_Type_Name(ref.Type));
+            }
+            case Field_Kind::Resource: {
+                if (!v.is_string()) return Fail(field, "expected a resource path, got " + Describe(v));
+                const std::string p = v.get<std::string>();
+                if (!p.empty()) {
+                    const std::filesystem::path rel(p);
+                    const bool escapes = rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const auto& part) {
+                                             return part == "..";
+                                         });
+                    if (escapes) return Fail(field, "resource path \"" + p + "\" must stay inside the assets folder");
+                    if (!ctx_.Assets_Root.empty() && !std::filesystem::exists(ctx_.Assets_Root / rel))
+                        return Fail(field, "resource \"" + p + "\" not found under the assets folder");
+                }
+                static_cast<Resource_Path*>(ref.Ptr)->Path = p;
+                return;
+            }
+            case Field_Kind::Action: {
+                Action& a = *static_cast<Action*>(ref.Ptr);
+                if (v.is_null()) {
+                    a = Action{};
+                    return;
+                }
+                if (!v.is_object() || !v.contains("target") || !v.contains("method") || !v["method"].is_string())
+                    return Fail(field, "expected {\"target\": \"@Path\", \"method\": \"Name\"}, got " + Describe(v));
+                bool ok;
+                Object* o = Resolve_Object(v["target"], field + ".target", ok);
+                if (!ok) return;
+                if (!o) return Fail(field + ".target", "a handler needs a target object");
+                const std::string method = v["method"].get<std::string>();
+                for (const auto& c : o->Components()) {
+                    Method_Finder finder(method);
+                    c->Reflect(finder);
+                    if (finder.found) {
+                        a = finder.action;
+                        return;
+                    }
+                }
+                return Fail(field, "object \"" + o->Path() + "\" has no handler \"" + method + "\"");
+            }
+            case Field_Kind::Record: {
+                if (!v.is_object()) return Fail(field, "expected an object, got " + Describe(v));
+                Reader nested(v, ctx_, field + ".", error_);
+                ref.Reflect(ref.Ptr, nested);
+                nested.Check_Unknown({});
+                if (nested.Failed()) failed_ = true;
+                return;
+            }
+            case Field_Kind::List: {
+                if (!v.is_array()) return Fail(field, "expected an array, got " + Describe(v));
+                ref.Resize(ref.Ptr, v.size());
+                for (size_t i = 0; i < v.size() && !failed_; ++i)
+                    Read_Value(v[i], ref.Element(ref.Ptr, i), field + "[" + std::to_string(i) + "]");
+                return;
+            }
+        }
+    }
+
+    const Json& obj_;
+    const Json_Read_Context& ctx_;
+    std::string prefix_;
+    std::string& error_;
+    bool failed_ = false;
+    std::vector<std::string> seen_;
+};
+
+class Writer : public Fields {
+public:
+    explicit Writer(Json& out) : out_(out) {}
+    void Visit(std::string_view name, const Field_Ref& ref) override { out_[std::string(name)] = Value(ref); }
+
+    static Json Value(const Field_Ref& ref) {
+        switch (ref.Kind) {
+            case Field_Kind::Bool: return *static_cast<bool*>(ref.Ptr);
+            case Field_Kind::Int: return *static_cast<int*>(ref.Ptr);
+            case Field_Kind::Float: return *static_cast<float*>(ref.Ptr);
+            case Field_Kind::Double: return *static_cast<double*>(ref.Ptr);
+            case Field_Kind::String: return *static_cast<std::string*>(ref.Ptr);
+            case Field_Kind::Vec2: { auto v = *static_cast<vec2*>(ref.Ptr); return Json::array({v.x, v.y}); }
+            case Field_Kind::Vec3: { auto v = *static_cast<vec3*>(ref.Ptr); return Json::array({v.x, v.y, v.z}); }
+            case Field_Kind::Vec4: { auto v = *static_cast<vec4*>(ref.Ptr); return Json::array({v.x, v.y, v.z, v.w}); }
+            case Field_Kind::Quat: { auto e = Euler_From_Quat(*static_cast<quat*>(ref.Ptr)); return Json::array({e.x, e.y, e.z}); }
+            case Field_Kind::Enum: {
+                const int i = ref.Enum_Get(ref.Ptr);
+                if (i >= 0 && static_cast<size_t>(i) < ref.Enum_Names.size()) return std::string(ref.Enum_Names[i]);
+                return i;
+            }
+            case Field_Kind::Resource: return static_cast<Resource_Path*>(ref.Ptr)->Path;
+            case Field_Kind::Record: {
+                Json j = Json::object();
+                Writer w(j);
+                ref.Reflect(ref.Ptr, w);
+                return j;
+            }
+            case Field_Kind::List: {
+                Json a = Json::array();
+                const size_t n = ref.Size(ref.Ptr);
+                for (size_t i = 0; i < n; ++i) a.push_back(Value(ref.Element(ref.Ptr, i)));
+                return a;
+            }
+            default: return nullptr;  // references are scene-only
+        }
+    }
+
+private:
+    Json& out_;
+};
+
+}  // namespace
+
+bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target, const Json_Read_Context& ctx,
+                 const std::string& field_prefix, std::string& error) {
+    if (!object.is_object()) {
+        error = ctx.File + ": expected a JSON object, got " + Describe(object);
+        return false;
+    }
+    Reader reader(object, ctx, field_prefix, error);
+    reflect(target, reader);
+    if (ctx.Owner.empty())
+        reader.Check_Unknown({});
+    else
+        reader.Check_Unknown({"type"});
+    return !reader.Failed();
+}
+
+Json Write_Fields(void (*reflect)(void*, Fields&), void* target) {
+    Json j = Json::object();
+    Writer w(j);
+    reflect(target, w);
+    return j;
+}
+
+}  // namespace engine

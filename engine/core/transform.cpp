@@ -1,0 +1,124 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string_view>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+vec3 Transform::Local_Euler_Angles() const {
+    return euler_hint_valid_ ? euler_hint_ : Euler_From_Quat(rotation_);
+}
+void Transform::Set_Local_Rotation(quat q) {
+    rotation_ = q;
+    euler_hint_valid_ = false;
+}
+void Transform::Set_Local_Euler_Angles(vec3 degrees) {
+    rotation_ = Quat_From_Euler(degrees);
+    euler_hint_ = degrees;
+    euler_hint_valid_ = true;
+}
+
+glm::mat4 Transform::Local_Matrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), position_);
+    m *= glm::mat4_cast(rotation_);
+    return glm::scale(m, scale_);
+}
+glm::mat4 Transform::World_From_Local() const {
+    glm::mat4 m = Local_Matrix();
+    for (const Transform* p = parent_; p; p = p->parent_) m = p->Local_Matrix() * m;
+    return m;
+}
+vec3 Transform::Position() const {
+    vec3 p = position_;
+    for (const Transform* t = parent_; t; t = t->parent_) p = t->position_ + t->rotation_ * (t->scale_ * p);
+    return p;
+}
+quat Transform::Rotation() const {
+    quat q = rotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->rotation_ * q;
+    return q;
+}
+vec3 Transform::Lossy_Scale() const {
+    vec3 s = scale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->scale_;
+    return s;
+}
+void Transform::Set_Position(vec3 world_position) {
+    position_ = parent_ ? parent_->Inverse_Transform_Point(world_position) : world_position;
+}
+void Transform::Set_Rotation(quat world_rotation) {
+    Set_Local_Rotation(parent_ ? glm::inverse(parent_->Rotation()) * world_rotation : world_rotation);
+}
+vec3 Transform::Transform_Point(vec3 local_point) const {
+    return vec3(World_From_Local() * vec4(local_point, 1.0f));
+}
+vec3 Transform::Inverse_Transform_Point(vec3 world_point) const {
+    return vec3(Local_From_World() * vec4(world_point, 1.0f));
+}
+void Transform::Look_At(vec3 world_target, vec3 world_up) {
+    Set_Rotation(Look_Rotation(world_target - Position(), world_up));
+}
+
+int Transform::Sibling_Index() const {
+    if (!parent_) return owner_.Scene_World().Root_Index(owner_);
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+bool Transform::Is_Child_Of(const Transform& other) const {
+    for (const Transform* p = this; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+void Transform::Set_Parent(Transform* parent, bool keep_world_pose) {
+    if (parent == parent_ || (parent && parent->Is_Child_Of(*this))) return;
+    const vec3 world_pos = Position();
+    const quat world_rot = Rotation();
+    const vec3 world_scale = Lossy_Scale();
+    const bool was_active = owner_.Active_In_Hierarchy();
+    World& world = owner_.Scene_World();
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    } else {
+        world.Remove_Root(owner_);
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        world.Add_Root(owner_);
+    }
+    if (keep_world_pose) {
+        Set_Position(world_pos);
+        Set_Rotation(world_rot);
+        const vec3 ps = parent_ ? parent_->Lossy_Scale() : vec3(1.0f);
+        scale_ = world_scale / ps;
+    }
+    world.Hierarchy_Activation_Changed(owner_, was_active);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const Transform* c : at->children_) {
+            if (c->owner_.Name() == name) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+}  // namespace engine

@@ -1,0 +1,679 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <typeindex>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_loader.h"
+
+namespace engine {
+
+namespace {
+World* current_world = nullptr;
+}  // namespace
+
+struct World::Scene_Record {
+    Scene_Handle Handle;
+    std::string Name;
+    std::vector<Object*> Roots;
+    bool Loaded = false;
+};
+
+struct World::Routine_Slot {
+    Routine::Handle H;
+    Component* Owner = nullptr;
+    Wait_Kind Kind = Wait_Kind::None;
+    double Wake_At = 0.0;
+    long long Frame = 0;
+    long long Physics_Step = 0;
+    Operation Op;
+    std::uint32_t Generation = 0;
+    bool In_Use = false;
+    bool Running = false;
+    bool Stop_Requested = false;
+};
+
+struct World::Pending_Operation {
+    bool Load = true;
+    Scene_Handle Handle;
+    std::string Name;
+    Operation Op;
+    long long Requested_Frame = 0;
+};
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    Log::Error("unhandled exception in a routine");
+    std::terminate();
+}
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+void detail::Register_Wait(Routine::Handle h, Wait_Kind kind, double amount, Operation op) {
+    h.promise().world->Register_Wait(h.promise().slot, kind, amount, std::move(op));
+}
+
+World::World(World_Options options) : options_(std::move(options)) {
+    if (options_.Assets_Root.empty()) options_.Assets_Root = RUNNER_SOURCE_ASSETS;
+    current_world = this;
+    update_list_.reserve(256);
+    routines_.reserve(64);
+}
+
+World::~World() {
+    Shutdown();
+    for (auto& s : routines_)
+        if (s.In_Use) {
+            s.H.destroy();
+            s.In_Use = false;
+        }
+    std::vector<Object*> all;
+    for (auto& o : objects_) all.push_back(o.get());
+    Destroy_Now(all);
+    if (current_world == this) current_world = nullptr;
+}
+
+World* World::Current() { return current_world; }
+
+void World::Shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    for (auto& s : systems_) s->Shutdown(*this);
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& World::Create_Object(std::string name, Object* parent, Scene_Handle scene) {
+    if (parent) scene = parent->Scene();
+    if (!scene) {
+        if (!main_scene_) {
+            auto rec = std::make_unique<Scene_Record>();
+            rec->Handle = Scene_Handle{next_scene_id_++};
+            rec->Name = "Untitled";
+            rec->Loaded = true;
+            main_scene_ = rec->Handle;
+            scenes_.push_back(std::move(rec));
+        }
+        scene = main_scene_;
+    }
+    auto obj = std::make_unique<Object>(*this, std::move(name), scene);
+    Object& ref = *obj;
+    ref.index_ = objects_.size();
+    objects_.push_back(std::move(obj));
+    if (parent) {
+        ref.transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&ref.transform_);
+    } else {
+        Add_Root(ref);
+    }
+    return ref;
+}
+
+void World::Destroy(Object& object) {
+    if (object.destroy_requested_) return;
+    object.destroy_requested_ = true;
+    destroy_queue_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    if (std::find(component_destroy_queue_.begin(), component_destroy_queue_.end(), &component) ==
+        component_destroy_queue_.end())
+        component_destroy_queue_.push_back(&component);
+}
+
+World::Scene_Record* World::Find_Scene(Scene_Handle h) {
+    for (auto& s : scenes_)
+        if (s->Handle == h) return s.get();
+    return nullptr;
+}
+const World::Scene_Record* World::Find_Scene(Scene_Handle h) const {
+    for (auto& s : scenes_)
+        if (s->Handle == h) return s.get();
+    return nullptr;
+}
+
+const std::vector<Object*>& World::Root_Objects(Scene_Handle scene) const {
+    static const std::vector<Object*> none;
+    const Scene_Record* rec = Find_Scene(scene);
+    return rec ? rec->Roots : none;
+}
+
+Object* World::Find_Root(Scene_Handle scene, std::string_view name) const {
+    for (Object* o : Root_Objects(scene))
+        if (o->Name() == name) return o;
+    return nullptr;
+}
+
+Object* World::Find_Path(Scene_Handle scene, std::string_view path) const {
+    const size_t slash = path.find('/');
+    Object* root = Find_Root(scene, path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    Transform* t = root->Transform().Find(path.substr(slash + 1));
+    return t ? &t->Owner() : nullptr;
+}
+
+void World::Add_Root(Object& o) {
+    if (Scene_Record* rec = Find_Scene(o.scene_)) rec->Roots.push_back(&o);
+}
+void World::Remove_Root(Object& o) {
+    if (Scene_Record* rec = Find_Scene(o.scene_)) std::erase(rec->Roots, &o);
+}
+int World::Root_Index(const Object& o) const {
+    const auto& roots = Root_Objects(o.scene_);
+    auto it = std::find(roots.begin(), roots.end(), &o);
+    return it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::Component_Added(Component& c) {
+    c.sequence_ = next_sequence_++;
+    if (const Component_Type* t = Component_Registry::Find(std::type_index(typeid(c)))) c.order_ = t->Order;
+    if (batch_depth_ > 0) {
+        batch_.push_back(&c);
+        return;
+    }
+    if (c.Game_Object().Active_In_Hierarchy()) Wake(c);
+}
+
+void World::Begin_Batch() { ++batch_depth_; }
+
+void World::End_Batch() {
+    if (--batch_depth_ > 0) return;
+    std::vector<Component*> batch;
+    batch.swap(batch_);
+    std::sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        if (a->order_ != b->order_) return a->order_ < b->order_;
+        return a->sequence_ < b->sequence_;
+    });
+    for (Component* c : batch)
+        if (!c->destroyed_ && c->Game_Object().Active_In_Hierarchy()) Wake(*c);
+}
+
+void World::Wake(Component& c) {
+    if (c.awoken_ || c.destroyed_) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.enabled_ && !c.destroyed_ && c.Game_Object().Active_In_Hierarchy()) Set_Live(c, true);
+}
+
+void World::Set_Live(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    if (live) {
+        if (!c.started_ && !c.start_queued_) {
+            c.start_queued_ = true;
+            start_queue_.push_back(&c);
+        }
+        c.On_Enable();
+    } else {
+        c.On_Disable();
+    }
+}
+
+void World::Component_Enabled_Changed(Component& c) {
+    if (!c.awoken_ || c.destroyed_) return;
+    Set_Live(c, c.enabled_ && c.Game_Object().Active_In_Hierarchy());
+}
+
+void World::Refresh_Live(Object& o) {
+    // Walks the subtree by index so hooks that add children or components stay safe.
+    const bool active = o.Active_In_Hierarchy();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.destroyed_) continue;
+        if (active) {
+            if (!c.awoken_)
+                Wake(c);
+            else
+                Set_Live(c, c.enabled_ && o.Active_In_Hierarchy());
+        } else {
+            Set_Live(c, false);
+            Stop_Routines_Of(c);
+        }
+    }
+    if (!o.active_) return;  // its subtree did not change
+    for (size_t i = 0; i < o.transform_.children_.size(); ++i) Refresh_Live(o.transform_.children_[i]->Owner());
+}
+
+void World::Hierarchy_Activation_Changed(Object& root, bool was_active) {
+    if (batch_depth_ > 0) return;
+    if (root.Active_In_Hierarchy() == was_active) return;
+    if (!was_active) {
+        Refresh_Live(root);
+        return;
+    }
+    // Deactivation: the root's own flag may be false now, but its subtree still has to go dark.
+    for (size_t i = 0; i < root.components_.size(); ++i) {
+        Component& c = *root.components_[i];
+        if (c.destroyed_) continue;
+        Set_Live(c, false);
+        Stop_Routines_Of(c);
+    }
+    for (size_t i = 0; i < root.transform_.children_.size(); ++i) {
+        Object& child = root.transform_.children_[i]->Owner();
+        if (child.active_) Refresh_Live(child);
+    }
+}
+
+void World::Run_Starts() {
+    if (start_queue_.empty()) return;
+    std::sort(start_queue_.begin(), start_queue_.end(), [](const Component* a, const Component* b) {
+        if (a->order_ != b->order_) return a->order_ < b->order_;
+        return a->sequence_ < b->sequence_;
+    });
+    for (size_t i = 0; i < start_queue_.size(); ++i) {
+        Component* c = start_queue_[i];
+        c->start_queued_ = false;
+        if (c->destroyed_ || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        if (!c->in_update_list_) {
+            c->in_update_list_ = true;
+            update_list_.push_back(c);
+            update_list_dirty_ = true;
+        }
+        c->Start();
+    }
+    start_queue_.clear();
+    if (update_list_dirty_) {
+        std::sort(update_list_.begin(), update_list_.end(), [](const Component* a, const Component* b) {
+            if (a->order_ != b->order_) return a->order_ < b->order_;
+            return a->sequence_ < b->sequence_;
+        });
+        update_list_dirty_ = false;
+    }
+}
+
+void World::Collect_Subtree(Object& o, std::vector<Object*>& out) {
+    out.push_back(&o);
+    for (Transform* child : o.transform_.children_) Collect_Subtree(child->Owner(), out);
+}
+
+void World::Destroy_Now(std::vector<Object*>& objects) {
+    if (objects.empty()) return;
+    for (Object* o : objects) {
+        o->destroy_requested_ = true;
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->live_ = false;
+                c->On_Disable();
+            }
+            Stop_Routines_Of(*c);
+        }
+    }
+    for (Object* o : objects)
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awoken_) c->On_Destroy();
+            c->Mark_Dead();
+        }
+    std::erase_if(update_list_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(batch_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(component_destroy_queue_, [](Component* c) { return c->destroyed_; });
+    for (Object* o : objects) {
+        if (Transform* p = o->transform_.parent_) {
+            std::erase(p->children_, &o->transform_);
+            o->transform_.parent_ = nullptr;
+        } else {
+            Remove_Root(*o);
+        }
+    }
+    for (Object* o : objects) {
+        std::erase(destroy_queue_, o);
+        const size_t idx = o->index_;
+        if (idx >= objects_.size() || objects_[idx].get() != o) continue;
+        if (idx != objects_.size() - 1) {
+            std::swap(objects_[idx], objects_.back());
+            objects_[idx]->index_ = idx;
+        }
+        objects_.pop_back();
+    }
+}
+
+void World::Flush_Destroyed() {
+    while (!component_destroy_queue_.empty()) {
+        std::vector<Component*> queue;
+        queue.swap(component_destroy_queue_);
+        for (Component* c : queue) {
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->live_ = false;
+                c->On_Disable();
+            }
+            Stop_Routines_Of(*c);
+            c->destroyed_ = true;
+            if (c->awoken_) c->On_Destroy();
+            c->Mark_Dead();
+        }
+        std::erase_if(update_list_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
+        for (Component* c : queue) {
+            Object& o = c->Game_Object();
+            std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+    }
+    while (!destroy_queue_.empty()) {
+        std::vector<Object*> queue;
+        queue.swap(destroy_queue_);
+        std::vector<Object*> all;
+        for (Object* o : queue) {
+            // Skip objects whose ancestor is also queued; the ancestor's subtree takes them.
+            bool covered = false;
+            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
+                if (p->Owner().destroy_requested_) covered = true;
+            if (!covered) Collect_Subtree(*o, all);
+        }
+        Destroy_Now(all);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::filesystem::path World::Scene_Path(std::string_view name) const {
+    return options_.Assets_Root / "scenes" / (std::string(name) + ".json");
+}
+
+Scene_Result World::Instantiate(std::string_view name, Scene_Handle handle) {
+    // Scene names come from data; keep them from reaching outside the scenes folder.
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos) {
+        Scene_Result bad;
+        bad.Error = "scene \"" + std::string(name) + "\" not found: a scene name is a file name under scenes/";
+        return bad;
+    }
+    Begin_Batch();
+    Scene_Result result = Build_Scene_From_File(*this, Scene_Path(name), handle);
+    if (!result.Ok) {
+        std::vector<Object*> all;
+        for (Object* root : std::vector<Object*>(Root_Objects(handle))) Collect_Subtree(*root, all);
+        Destroy_Now(all);
+    }
+    End_Batch();
+    result.Handle = result.Ok ? handle : Scene_Handle{};
+    return result;
+}
+
+Scene_Result World::Load_Scene_Now(std::string_view name) {
+    auto rec = std::make_unique<Scene_Record>();
+    rec->Handle = Scene_Handle{next_scene_id_++};
+    rec->Name = std::string(name);
+    Scene_Handle handle = rec->Handle;
+    const bool first = !main_scene_;
+    scenes_.push_back(std::move(rec));
+    if (first) main_scene_ = handle;
+    Scene_Result result = Instantiate(name, handle);
+    if (!result.Ok) {
+        if (first) main_scene_ = {};
+        std::erase_if(scenes_, [&](const auto& s) { return s->Handle == handle; });
+        return result;
+    }
+    Find_Scene(handle)->Loaded = true;
+    return result;
+}
+
+Operation World::Load_Scene_Additive(std::string_view name, Scene_Handle* out_handle) {
+    auto rec = std::make_unique<Scene_Record>();
+    rec->Handle = Scene_Handle{next_scene_id_++};
+    rec->Name = std::string(name);
+    Scene_Handle handle = rec->Handle;
+    scenes_.push_back(std::move(rec));
+    auto op = std::make_shared<Operation_State>();
+    pending_operations_.push_back({true, handle, std::string(name), op, clock_.Frame_Count});
+    if (out_handle) *out_handle = handle;
+    return op;
+}
+
+Operation World::Unload_Scene(Scene_Handle scene) {
+    auto op = std::make_shared<Operation_State>();
+    pending_operations_.push_back({false, scene, {}, op, clock_.Frame_Count});
+    return op;
+}
+
+bool World::Scene_Is_Loaded(Scene_Handle scene) const {
+    const Scene_Record* rec = Find_Scene(scene);
+    return rec && rec->Loaded;
+}
+
+std::string_view World::Scene_Name(Scene_Handle scene) const {
+    const Scene_Record* rec = Find_Scene(scene);
+    return rec ? std::string_view(rec->Name) : std::string_view{};
+}
+
+void World::Add_Scene_Loaded_Listener(Callback<Scene_Handle> listener) {
+    scene_loaded_listeners_.push_back(std::move(listener));
+}
+void World::Remove_Scene_Loaded_Listener(const Callback<Scene_Handle>& listener) {
+    auto it = std::find(scene_loaded_listeners_.begin(), scene_loaded_listeners_.end(), listener);
+    if (it != scene_loaded_listeners_.end()) scene_loaded_listeners_.erase(it);
+}
+
+void World::Release_Unused_Assets() {
+    for (auto& s : systems_) s->Release_Unused(*this);
+}
+
+void World::Finish_Scene_Operations() {
+    if (pending_operations_.empty()) return;
+    std::vector<Pending_Operation> due;
+    for (auto it = pending_operations_.begin(); it != pending_operations_.end();) {
+        if (it->Requested_Frame < clock_.Frame_Count) {
+            due.push_back(std::move(*it));
+            it = pending_operations_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Pending_Operation& p : due) {
+        if (p.Load) {
+            Scene_Record* rec = Find_Scene(p.Handle);
+            if (!rec) {  // unloaded before it finished loading
+                p.Op->Done = true;
+                continue;
+            }
+            Scene_Result r = Instantiate(p.Name, p.Handle);
+            p.Op->Done = true;
+            p.Op->Succeeded = r.Ok;
+            if (!r.Ok) {
+                Log::Error(r.Error);
+                std::erase_if(scenes_, [&](const auto& s) { return s->Handle == p.Handle; });
+                continue;
+            }
+            Find_Scene(p.Handle)->Loaded = true;
+            for (size_t i = 0; i < scene_loaded_listeners_.size(); ++i) {
+                Callback<Scene_Handle> cb = scene_loaded_listeners_[i];
+                cb(p.Handle);
+            }
+        } else {
+            Scene_Record* rec = Find_Scene(p.Handle);
+            if (rec) {
+                std::vector<Object*> all;
+                for (Object* root : std::vector<Object*>(rec->Roots)) Collect_Subtree(*root, all);
+                Destroy_Now(all);
+                if (main_scene_ == p.Handle) main_scene_ = {};
+                std::erase_if(scenes_, [&](const auto& s) { return s->Handle == p.Handle; });
+            }
+            p.Op->Done = true;
+            p.Op->Succeeded = rec != nullptr;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+Routine_Handle World::Start_Routine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (owner.destroyed_ || !owner.Game_Object().Active_In_Hierarchy()) {
+        Log::Error("Cannot start a routine on inactive object \"" + owner.Game_Object().Path() + "\"");
+        h.destroy();
+        return {};
+    }
+    std::uint32_t idx;
+    if (!free_routine_slots_.empty()) {
+        idx = free_routine_slots_.back();
+        free_routine_slots_.pop_back();
+    } else {
+        idx = static_cast<std::uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    Routine_Slot& s = routines_[idx];
+    s.H = h;
+    s.Owner = &owner;
+    s.Kind = Wait_Kind::None;
+    s.In_Use = true;
+    s.Stop_Requested = false;
+    if (++s.Generation == 0) s.Generation = 1;
+    const Routine_Handle handle{idx, s.Generation};
+    h.promise().world = this;
+    h.promise().slot = idx;
+    Resume(idx);
+    return handle;
+}
+
+void World::Resume(std::uint32_t idx) {
+    {
+        Routine_Slot& s = routines_[idx];
+        s.Kind = Wait_Kind::None;
+        s.Op.reset();
+        s.Running = true;
+    }
+    Routine::Handle h = routines_[idx].H;
+    h.resume();
+    Routine_Slot& s = routines_[idx];  // the table may have grown meanwhile
+    s.Running = false;
+    if (h.done() || s.Stop_Requested) {
+        h.destroy();
+        s.In_Use = false;
+        s.Owner = nullptr;
+        s.Op.reset();
+        s.Kind = Wait_Kind::None;
+        free_routine_slots_.push_back(idx);
+    }
+}
+
+void World::Register_Wait(std::uint32_t slot, Wait_Kind kind, double amount, Operation op) {
+    Routine_Slot& s = routines_[slot];
+    s.Kind = kind;
+    s.Frame = clock_.Frame_Count;
+    s.Physics_Step = clock_.Physics_Step_Count;
+    s.Op = std::move(op);
+    if (kind == Wait_Kind::Scaled) s.Wake_At = clock_.Time + amount;
+    if (kind == Wait_Kind::Real) s.Wake_At = clock_.Real_Time + amount;
+}
+
+void World::Stop_Routine(Routine_Handle handle) {
+    if (!handle || handle.Slot >= routines_.size()) return;
+    Routine_Slot& s = routines_[handle.Slot];
+    if (!s.In_Use || s.Generation != handle.Generation) return;
+    if (s.Running) {
+        s.Stop_Requested = true;
+        return;
+    }
+    s.H.destroy();
+    s.In_Use = false;
+    s.Owner = nullptr;
+    s.Op.reset();
+    s.Kind = Wait_Kind::None;
+    free_routine_slots_.push_back(handle.Slot);
+}
+
+void World::Stop_Routines_Of(const Component& owner) {
+    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
+        Routine_Slot& s = routines_[i];
+        if (s.In_Use && s.Owner == &owner) Stop_Routine({i, s.Generation});
+    }
+}
+
+bool World::Routine_Running(Routine_Handle handle) const {
+    if (!handle || handle.Slot >= routines_.size()) return false;
+    const Routine_Slot& s = routines_[handle.Slot];
+    return s.In_Use && s.Generation == handle.Generation && !s.Stop_Requested;
+}
+
+size_t World::Routine_Count() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const Routine_Slot& s) {
+        return s.In_Use && !s.Stop_Requested;
+    }));
+}
+
+void World::Resume_Physics_Waiters() {
+    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
+        const Routine_Slot& s = routines_[i];
+        if (s.In_Use && !s.Running && s.Kind == Wait_Kind::Physics && s.Physics_Step < clock_.Physics_Step_Count)
+            Resume(i);
+    }
+}
+
+void World::Resume_Frame_Waiters() {
+    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
+        const Routine_Slot& s = routines_[i];
+        if (!s.In_Use || s.Running || s.Frame >= clock_.Frame_Count) continue;
+        bool due = false;
+        switch (s.Kind) {
+            case Wait_Kind::Frame: due = true; break;
+            case Wait_Kind::Scaled: due = clock_.Time >= s.Wake_At; break;
+            case Wait_Kind::Real: due = clock_.Real_Time >= s.Wake_At; break;
+            case Wait_Kind::Operation: due = !s.Op || s.Op->Done; break;
+            default: break;
+        }
+        if (due) Resume(i);
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Step(float real_dt) {
+    if (!(real_dt >= 0.0f)) real_dt = 0.0f;
+    Clock& c = clock_;
+    c.Unscaled_Delta_Time = std::min(real_dt, c.Maximum_Delta_Time);
+    c.Delta_Time = c.Unscaled_Delta_Time * std::max(c.Time_Scale, 0.0f);
+    c.Time += c.Delta_Time;
+    c.Unscaled_Time += c.Unscaled_Delta_Time;
+    c.Real_Time += real_dt;
+    ++c.Frame_Count;
+
+    Run_Starts();
+
+    c.Physics_Accumulator += c.Delta_Time;
+    while (c.Fixed_Delta_Time > 0.0f && c.Physics_Accumulator >= c.Fixed_Delta_Time - 1e-9) {
+        c.Physics_Accumulator -= c.Fixed_Delta_Time;
+        ++c.Physics_Step_Count;
+        c.In_Fixed_Step = true;
+        for (size_t i = 0; i < update_list_.size(); ++i)
+            if (update_list_[i]->live_) update_list_[i]->Fixed_Update();
+        for (auto& s : systems_) s->Physics_Step(*this, c.Fixed_Delta_Time);
+        c.In_Fixed_Step = false;
+        Resume_Physics_Waiters();
+    }
+    if (c.Physics_Accumulator < 0.0) c.Physics_Accumulator = 0.0;
+
+    for (auto& s : systems_) s->Input(*this);
+
+    for (size_t i = 0; i < update_list_.size(); ++i)
+        if (update_list_[i]->live_) update_list_[i]->Update();
+
+    Resume_Frame_Waiters();
+    Finish_Scene_Operations();
+
+    for (size_t i = 0; i < update_list_.size(); ++i)
+        if (update_list_[i]->live_) update_list_[i]->Late_Update();
+    for (auto& s : systems_) s->Late_Update(*this);
+
+    if (!options_.Headless)
+        for (auto& s : systems_) s->Draw(*this);
+
+    Flush_Destroyed();
+    for (auto& s : systems_) s->End_Frame(*this);
+}
+
+}  // namespace engine

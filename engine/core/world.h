@@ -1,0 +1,158 @@
+#pragma once
+// The running game: objects, scenes, components' lifecycle, routines, systems and the
+// frame. One frame runs in the order written in docs/architecture.md.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/callback.h"
+#include "engine/core/clock.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+struct World_Options {
+    std::filesystem::path Assets_Root;
+    std::filesystem::path Data_Dir;
+    bool Headless = true;
+};
+
+struct Scene_Result {
+    bool Ok = false;
+    std::string Error;
+    Scene_Handle Handle;
+};
+
+class World {
+public:
+    explicit World(World_Options options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The World most recently made and still alive (there is one per program in practice).
+    static World* Current();
+
+    const World_Options& Options() const { return options_; }
+    bool Headless() const { return options_.Headless; }
+    Clock& Time() { return clock_; }
+    const Clock& Time() const { return clock_; }
+
+    // --- objects
+    // Made active, at the origin, as a root of the scene (the main scene when none is given).
+    Object& Create_Object(std::string name, Object* parent = nullptr, Scene_Handle scene = {});
+    // Takes effect at the end of the frame.
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    const std::vector<Object*>& Root_Objects(Scene_Handle scene) const;
+    Object* Find_Root(Scene_Handle scene, std::string_view name) const;
+    // "A/B/C" from the roots of a scene.
+    Object* Find_Path(Scene_Handle scene, std::string_view path) const;
+    size_t Object_Count() const { return objects_.size(); }
+
+    // --- scenes
+    // Loads and instantiates at once, with creation and enable; the first such scene is the main scene.
+    Scene_Result Load_Scene_Now(std::string_view name);
+    // Completes on a later frame, then raises the scene-loaded event with the new handle.
+    Operation Load_Scene_Additive(std::string_view name, Scene_Handle* out_handle = nullptr);
+    // Completes on a later frame; the scene's objects get disable and destroy.
+    Operation Unload_Scene(Scene_Handle scene);
+    Scene_Handle Main_Scene() const { return main_scene_; }
+    bool Scene_Is_Loaded(Scene_Handle scene) const;
+    std::string_view Scene_Name(Scene_Handle scene) const;
+    void Add_Scene_Loaded_Listener(Callback<Scene_Handle> listener);
+    void Remove_Scene_Loaded_Listener(const Callback<Scene_Handle>& listener);
+    void Release_Unused_Assets();
+    std::filesystem::path Scene_Path(std::string_view name) const;
+
+    // --- systems
+    template <class T, class... A>
+    T& Add_System(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* Get_System() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- the frame
+    void Step(float real_dt);
+    // Ends every system; objects are destroyed with the World.
+    void Shutdown();
+
+    // --- routines (through Component)
+    Routine_Handle Start_Routine(Component& owner, Routine routine);
+    void Stop_Routine(Routine_Handle handle);
+    void Stop_Routines_Of(const Component& owner);
+    bool Routine_Running(Routine_Handle handle) const;
+    size_t Routine_Count() const;
+
+    // --- called by Object, Transform, Component and the scene loader
+    void Component_Added(Component& c);
+    void Component_Enabled_Changed(Component& c);
+    void Hierarchy_Activation_Changed(Object& root, bool was_active);
+    void Add_Root(Object& o);
+    void Remove_Root(Object& o);
+    int Root_Index(const Object& o) const;
+    void Register_Wait(std::uint32_t slot, Wait_Kind kind, double amount, Operation op);
+    // Holds back creation and enable while a scene's objects and fields are being built.
+    void Begin_Batch();
+    void End_Batch();
+
+private:
+    struct Scene_Record;
+    struct Routine_Slot;
+    struct Pending_Operation;
+
+    Scene_Record* Find_Scene(Scene_Handle h);
+    const Scene_Record* Find_Scene(Scene_Handle h) const;
+    Scene_Result Instantiate(std::string_view name, Scene_Handle handle);
+    void Wake(Component& c);
+    void Set_Live(Component& c, bool live);
+    void Refresh_Live(Object& o);
+    void Collect_Subtree(Object& o, std::vector<Object*>& out);
+    void Run_Starts();
+    void Resume(std::uint32_t slot);
+    void Resume_Physics_Waiters();
+    void Resume_Frame_Waiters();
+    void Finish_Scene_Operations();
+    void Destroy_Now(std::vector<Object*>& objects);
+    void Flush_Destroyed();
+    void Compact_Update_List();
+
+    World_Options options_;
+    Clock clock_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<Scene_Record>> scenes_;
+    int next_scene_id_ = 1;
+    Scene_Handle main_scene_;
+    std::vector<Callback<Scene_Handle>> scene_loaded_listeners_;
+    std::vector<Pending_Operation> pending_operations_;
+    std::vector<std::unique_ptr<System>> systems_;
+
+    std::vector<Component*> update_list_;  // started components, by execution order
+    bool update_list_dirty_ = false;
+    std::vector<Component*> start_queue_;
+    std::vector<Component*> batch_;
+    int batch_depth_ = 0;
+    std::uint64_t next_sequence_ = 1;
+
+    std::vector<Object*> destroy_queue_;
+    std::vector<Component*> component_destroy_queue_;
+    std::vector<Object*> scratch_;
+
+    std::vector<Routine_Slot> routines_;
+    std::vector<std::uint32_t> free_routine_slots_;
+    bool shut_down_ = false;
+};
+
+}  // namespace engine

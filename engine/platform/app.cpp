@@ -1,0 +1,147 @@
+#include "engine/platform/app.h"
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/platform/standard_systems.h"
+
+namespace engine {
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+void On_Signal(int) { stop_requested = 1; }
+
+template <class T>
+bool Parse_Number(std::string_view s, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char* end = nullptr;
+        const std::string copy(s);
+        out = static_cast<T>(std::strtod(copy.c_str(), &end));
+        return !copy.empty() && end && *end == '\0';
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+}  // namespace
+
+std::string App_Usage() {
+    return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] [--data-dir DIR] "
+           "[--screenshot FILE]";
+}
+
+std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::string& error) {
+    App_Options o;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size()) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.Headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!Parse_Number(v, o.Frames) || o.Frames < 0) {
+                error = "--frames takes a whole number of frames, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            if (!Parse_Number(v, o.Dt) || !(o.Dt > 0.0f) || o.Dt > 1.0f) {
+                error = "--dt takes seconds between 0 and 1, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!Parse_Number(v, o.Seed)) {
+                error = "--seed takes a whole number, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.Seed_Given = true;
+        } else if (a == "--assets") {
+            if (!value(v)) return std::nullopt;
+            o.Assets = std::filesystem::path(v);
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.Data_Dir = std::filesystem::path(v);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.Screenshot = std::filesystem::path(v);
+        } else if (a == "--help" || a == "-h") {
+            error = App_Usage();
+            return std::nullopt;
+        } else {
+            error = "unknown option \"" + std::string(a) + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::filesystem::path Default_Data_Dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / Game_Folder_Name;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / Game_Folder_Name;
+    return std::filesystem::current_path() / Game_Folder_Name;
+}
+
+std::filesystem::path Default_Assets_Dir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+    if (!ec) {
+        const auto beside = exe.parent_path() / "assets";
+        if (std::filesystem::is_directory(beside / "scenes")) return beside;
+    }
+    return RUNNER_SOURCE_ASSETS;
+}
+
+int Run_App(const App_Options& options) {
+    if (options.Seed_Given) Random::Seed(options.Seed);
+    World_Options wo;
+    wo.Assets_Root = options.Assets;
+    wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
+    wo.Headless = options.Headless || !Window_Available();
+    World world(wo);
+    Add_Standard_Systems(world, options);
+
+    const Scene_Result main = world.Load_Scene_Now(options.Main_Scene);
+    if (!main.Ok) {
+        Log::Error(main.Error);
+        world.Shutdown();
+        return 1;
+    }
+
+    std::signal(SIGINT, On_Signal);
+    std::signal(SIGTERM, On_Signal);
+    const bool fixed_step = options.Headless || options.Frames >= 0 || !options.Screenshot.empty();
+    auto last = std::chrono::steady_clock::now();
+    for (long long frame = 0; options.Frames < 0 || frame < options.Frames; ++frame) {
+        if (stop_requested || Quit_Requested(world)) break;
+        float dt = options.Dt;
+        if (!fixed_step) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        world.Step(dt);
+        if (options.Headless && options.Frames < 0) std::this_thread::sleep_for(std::chrono::duration<float>(options.Dt));
+    }
+    world.Shutdown();
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "game/core/game_control.h"
+
+#include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+
+ENGINE_REGISTER_COMPONENT(Game_Control);
+
+void Game_Control::Reflect(engine::Fields& f) { f.Field("Playing", Playing); }
+
+void Game_Control::Awake() { Start_Routine(Slow_Update()); }
+
+void Game_Control::Update() {
+    if (!Playing) return;
+    Update_Listeners.Pass();
+}
+
+void Game_Control::Fixed_Update() {
+    if (!Playing) return;
+    Fixed_Update_Listeners.Pass();
+}
+
+engine::Routine Game_Control::Slow_Update() {
+    for (;;) {
+        if (Playing) Slow_Update_Listeners.Pass();
+        co_await engine::Wait_Seconds(Slow_Update_Interval);
+    }
+}
+
+void Game_Control::Play_Level() {
+    Playing = true;
+    Call_Level_Play_Listeners();
+}
+
+void Game_Control::Level_Completed() {
+    Playing = false;
+    Call_Level_Stop_Listeners();
+    Call_Level_Complete_Listeners();
+}
+
+void Game_Control::Level_Failed() {
+    Playing = false;
+    Call_Level_Stop_Listeners();
+    Call_Level_Fail_Listeners();
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Main-scene controller; its behaviour arrives with its own work.
+#include "engine/core/component.h"
+
+class Input_Control : public engine::Component {
+public:
+};
