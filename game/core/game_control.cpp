@@ -5,7 +5,18 @@
 
 ENGINE_REGISTER_COMPONENT(Game_Control);
 
-void Game_Control::Reflect(engine::Fields& f) { f.Field("Playing", Playing); }
+void Game_Control::Reflect(engine::Fields& f) {
+    f.Field("Coins", Coins)
+        .Field("RedBall", RedBall)
+        .Field("BlueBall", BlueBall)
+        .Field("Current_Level_Coins", Current_Level_Coins)
+        .Field("Current_Level_RedBall", Current_Level_RedBall)
+        .Field("Current_Level_BlueBall", Current_Level_BlueBall)
+        .Field("Current_Level_Index", Current_Level_Index)
+        .Field("Playing", Playing)
+        .Field("Levels", Levels)
+        .Field("Level_Icons", Level_Icons);
+}
 
 void Game_Control::Awake() { Start_Routine(Slow_Update()); }
 

@@ -7,14 +7,37 @@
 
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/listener_list.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
+
+class Level_Control;
+class Player_Control;
 
 class Game_Control : public engine::Component {
 public:
     using Listener = engine::Action;
 
+    // Progress and the current level's counters (the save and wallet work fills their behaviour).
+    int Coins = 0;
+    int RedBall = 0;
+    int BlueBall = 0;
+    int Current_Level_Coins = 0;
+    int Current_Level_RedBall = 0;
+    int Current_Level_BlueBall = 0;
+    // The level scene now loaded (the level loading work fills their behaviour).
+    engine::Scene_Handle Current_Level_Scene;
+    std::string Current_Scene_Name;
+    int Current_Level_Index = 0;
+    ::Player_Control* Player_Control = nullptr;
+    ::Level_Control* Level_Control = nullptr;
     bool Playing = false;
+    std::vector<std::string> Levels;
+    std::vector<engine::Resource_Path> Level_Icons;
+    engine::Action Level_Ready_Callback;
+    engine::Action Level_Completed_Callback;
+    engine::Action Level_Failed_Callback;
 
     void Add_Update_Listener(const Listener& l) { Update_Listeners.Add_Unique(l); }
     void Remove_Update_Listener(const Listener& l) { Update_Listeners.Remove(l); }
@@ -43,6 +66,7 @@ public:
     void Fixed_Update() override;
 
 private:
+    int Save_Data_Version = 1;
     void Call_Level_Play_Listeners() { Level_Play_Listeners.Pass(); }
     void Call_Level_Stop_Listeners() { Level_Stop_Listeners.Pass(); }
     void Call_Level_Complete_Listeners() { Level_Complete_Listeners.Pass(); }
