@@ -1,0 +1,8 @@
+#pragma once
+// The tween runner.
+#include "engine/core/world.h"
+#include "engine/platform/app.h"
+
+namespace engine {
+void Add_Tween_Systems(World& world, const App_Options& options);
+}  // namespace engine
