@@ -1,0 +1,26 @@
+#pragma once
+// Counts heap allocations in a benchmark program: include it in exactly one .cpp of the
+// program (it replaces the global operator new), then read Allocation_Count() around the
+// measured work.
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace bench {
+inline std::size_t& Allocation_Counter() {
+    static std::size_t count = 0;
+    return count;
+}
+inline std::size_t Allocation_Count() { return Allocation_Counter(); }
+}  // namespace bench
+
+void* operator new(std::size_t size) {
+    ++bench::Allocation_Counter();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
