@@ -18,23 +18,23 @@ struct Life {
 
 // Base of anything whose death callbacks must notice (every component is one).
 class Life_Holder {
-public:
+  public:
     Life_Holder() : life_(std::make_shared<Life>()) {}
     Life_Holder(const Life_Holder&) = delete;
     Life_Holder& operator=(const Life_Holder&) = delete;
     virtual ~Life_Holder() { life_->Alive = false; }
     const std::shared_ptr<Life>& Life_Token() const { return life_; }
 
-protected:
+  protected:
     void Mark_Dead() { life_->Alive = false; }
 
-private:
+  private:
     std::shared_ptr<Life> life_;
 };
 
 template <class... Args>
 class Callback {
-public:
+  public:
     Callback() = default;
 
     explicit operator bool() const { return thunk_ != nullptr; }
@@ -83,7 +83,7 @@ public:
         return c;
     }
 
-private:
+  private:
     struct alignas(void*) Storage {
         unsigned char bytes[3 * sizeof(void*)];
     };

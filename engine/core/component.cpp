@@ -8,8 +8,12 @@
 
 namespace engine {
 
-engine::Transform& Component::Transform() const { return object_->Transform(); }
-engine::World& Component::World() const { return object_->Scene_World(); }
+engine::Transform& Component::Transform() const {
+    return object_->Transform();
+}
+engine::World& Component::World() const {
+    return object_->Scene_World();
+}
 
 void Component::Set_Enabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -22,8 +26,14 @@ std::string_view Component::Type_Name() const {
     return typeid(*this).name();
 }
 
-Routine_Handle Component::Start_Routine(Routine routine) { return World().Start_Routine(*this, std::move(routine)); }
-void Component::Stop_Routine(Routine_Handle handle) { World().Stop_Routine(handle); }
-void Component::Stop_All_Routines() { World().Stop_Routines_Of(*this); }
+Routine_Handle Component::Start_Routine(Routine routine) {
+    return World().Start_Routine(*this, std::move(routine));
+}
+void Component::Stop_Routine(Routine_Handle handle) {
+    World().Stop_Routine(handle);
+}
+void Component::Stop_All_Routines() {
+    World().Stop_Routines_Of(*this);
+}
 
 }  // namespace engine

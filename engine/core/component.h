@@ -15,7 +15,7 @@ class World;
 class Fields;
 
 class Component : public Life_Holder {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -50,7 +50,7 @@ public:
     virtual void On_Disable() {}
     virtual void On_Destroy() {}
 
-private:
+  private:
     friend class World;
     friend class Object;
     Object* object_ = nullptr;

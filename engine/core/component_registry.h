@@ -27,8 +27,9 @@ const Component_Type* Find(std::type_index type);
 template <class T>
 struct Component_Registration {
     Component_Registration(const char* name, int order) {
-        Component_Registry::Add(Component_Type{name, order, std::type_index(typeid(T)),
-                                               []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
+        Component_Registry::Add(
+            Component_Type{name, order, std::type_index(typeid(T)),
+                           []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }});
     }
 };
 

@@ -34,11 +34,27 @@ concept Named_Enum = std::is_enum_v<E> && requires(E e) {
 };
 
 template <class T>
-concept Record = !std::is_base_of_v<Component, T> && requires(T& t, Fields& f) { t.Reflect(f); };
+concept Record = !std::is_base_of_v<Component, T> && requires(T & t, Fields& f) {
+    t.Reflect(f);
+};
 
 enum class Field_Kind {
-    Bool, Int, Float, Double, String, Vec2, Vec3, Vec4, Quat,
-    Enum, Object_Ref, Component_Ref, Resource, Action, Record, List
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Enum,
+    Object_Ref,
+    Component_Ref,
+    Resource,
+    Action,
+    Record,
+    List
 };
 
 struct Field_Ref {
@@ -61,7 +77,7 @@ template <class T>
 Field_Ref Make_Field_Ref(T& value);
 
 class Fields {
-public:
+  public:
     virtual ~Fields() = default;
 
     template <class T>

@@ -22,7 +22,7 @@ std::string Component_Type_Name(const std::type_info* t) {
 
 // Finds a named handler among an object's components.
 class Method_Finder : public Fields {
-public:
+  public:
     explicit Method_Finder(std::string_view name) : name_(name) {}
     void Visit(std::string_view, const Field_Ref&) override {}
     void Visit_Method(std::string_view name, const Action& a) override {
@@ -34,12 +34,12 @@ public:
     bool found = false;
     Action action;
 
-private:
+  private:
     std::string_view name_;
 };
 
 class Reader : public Fields {
-public:
+  public:
     Reader(const Json& obj, const Json_Read_Context& ctx, std::string prefix, std::string& error)
         : obj_(obj), ctx_(ctx), prefix_(std::move(prefix)), error_(error) {}
 
@@ -65,7 +65,7 @@ public:
     }
     bool Failed() const { return failed_; }
 
-private:
+  private:
     void Fail(const std::string& field, const std::string& message) {
         if (failed_) return;
         failed_ = true;
@@ -76,7 +76,8 @@ private:
     }
 
     bool Numbers(const Json& v, float* out, size_t n, const std::string& field) {
-        if (!v.is_array() || v.size() != n || !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
+        if (!v.is_array() || v.size() != n ||
+            !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
             Fail(field, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(v));
             return false;
         }
@@ -123,9 +124,15 @@ private:
                 if (!v.is_string()) return Fail(field, "expected a string, got " + Describe(v));
                 *static_cast<std::string*>(ref.Ptr) = v.get<std::string>();
                 return;
-            case Field_Kind::Vec2: Numbers(v, &(*static_cast<vec2*>(ref.Ptr))[0], 2, field); return;
-            case Field_Kind::Vec3: Numbers(v, &(*static_cast<vec3*>(ref.Ptr))[0], 3, field); return;
-            case Field_Kind::Vec4: Numbers(v, &(*static_cast<vec4*>(ref.Ptr))[0], 4, field); return;
+            case Field_Kind::Vec2:
+                Numbers(v, &(*static_cast<vec2*>(ref.Ptr))[0], 2, field);
+                return;
+            case Field_Kind::Vec3:
+                Numbers(v, &(*static_cast<vec3*>(ref.Ptr))[0], 3, field);
+                return;
+            case Field_Kind::Vec4:
+                Numbers(v, &(*static_cast<vec4*>(ref.Ptr))[0], 4, field);
+                return;
             case Field_Kind::Quat: {
                 vec3 e;
                 if (Numbers(v, &e[0], 3, field)) *static_cast<quat*>(ref.Ptr) = Quat_From_Euler(e);
@@ -161,10 +168,11 @@ private:
                 const std::string p = v.get<std::string>();
                 if (!p.empty()) {
                     const std::filesystem::path rel(p);
-                    const bool escapes = rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const auto& part) {
-                                             return part == "..";
-                                         });
-                    if (escapes) return Fail(field, "resource path \"" + p + "\" must stay inside the assets folder");
+                    const bool escapes =
+                        rel.is_absolute() ||
+                        std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+                    if (escapes)
+                        return Fail(field, "resource path \"" + p + "\" must stay inside the assets folder");
                     if (!ctx_.Assets_Root.empty() && !std::filesystem::exists(ctx_.Assets_Root / rel))
                         return Fail(field, "resource \"" + p + "\" not found under the assets folder");
                 }
@@ -177,8 +185,10 @@ private:
                     a = Action{};
                     return;
                 }
-                if (!v.is_object() || !v.contains("target") || !v.contains("method") || !v["method"].is_string())
-                    return Fail(field, "expected {\"target\": \"@Path\", \"method\": \"Name\"}, got " + Describe(v));
+                if (!v.is_object() || !v.contains("target") || !v.contains("method") ||
+                    !v["method"].is_string())
+                    return Fail(field,
+                                "expected {\"target\": \"@Path\", \"method\": \"Name\"}, got " + Describe(v));
                 bool ok;
                 Object* o = Resolve_Object(v["target"], field + ".target", ok);
                 if (!ok) return;
@@ -221,27 +231,46 @@ private:
 };
 
 class Writer : public Fields {
-public:
+  public:
     explicit Writer(Json& out) : out_(out) {}
     void Visit(std::string_view name, const Field_Ref& ref) override { out_[std::string(name)] = Value(ref); }
 
     static Json Value(const Field_Ref& ref) {
         switch (ref.Kind) {
-            case Field_Kind::Bool: return *static_cast<bool*>(ref.Ptr);
-            case Field_Kind::Int: return *static_cast<int*>(ref.Ptr);
-            case Field_Kind::Float: return *static_cast<float*>(ref.Ptr);
-            case Field_Kind::Double: return *static_cast<double*>(ref.Ptr);
-            case Field_Kind::String: return *static_cast<std::string*>(ref.Ptr);
-            case Field_Kind::Vec2: { auto v = *static_cast<vec2*>(ref.Ptr); return Json::array({v.x, v.y}); }
-            case Field_Kind::Vec3: { auto v = *static_cast<vec3*>(ref.Ptr); return Json::array({v.x, v.y, v.z}); }
-            case Field_Kind::Vec4: { auto v = *static_cast<vec4*>(ref.Ptr); return Json::array({v.x, v.y, v.z, v.w}); }
-            case Field_Kind::Quat: { auto e = Euler_From_Quat(*static_cast<quat*>(ref.Ptr)); return Json::array({e.x, e.y, e.z}); }
+            case Field_Kind::Bool:
+                return *static_cast<bool*>(ref.Ptr);
+            case Field_Kind::Int:
+                return *static_cast<int*>(ref.Ptr);
+            case Field_Kind::Float:
+                return *static_cast<float*>(ref.Ptr);
+            case Field_Kind::Double:
+                return *static_cast<double*>(ref.Ptr);
+            case Field_Kind::String:
+                return *static_cast<std::string*>(ref.Ptr);
+            case Field_Kind::Vec2: {
+                auto v = *static_cast<vec2*>(ref.Ptr);
+                return Json::array({v.x, v.y});
+            }
+            case Field_Kind::Vec3: {
+                auto v = *static_cast<vec3*>(ref.Ptr);
+                return Json::array({v.x, v.y, v.z});
+            }
+            case Field_Kind::Vec4: {
+                auto v = *static_cast<vec4*>(ref.Ptr);
+                return Json::array({v.x, v.y, v.z, v.w});
+            }
+            case Field_Kind::Quat: {
+                auto e = Euler_From_Quat(*static_cast<quat*>(ref.Ptr));
+                return Json::array({e.x, e.y, e.z});
+            }
             case Field_Kind::Enum: {
                 const int i = ref.Enum_Get(ref.Ptr);
-                if (i >= 0 && static_cast<size_t>(i) < ref.Enum_Names.size()) return std::string(ref.Enum_Names[i]);
+                if (i >= 0 && static_cast<size_t>(i) < ref.Enum_Names.size())
+                    return std::string(ref.Enum_Names[i]);
                 return i;
             }
-            case Field_Kind::Resource: return static_cast<Resource_Path*>(ref.Ptr)->Path;
+            case Field_Kind::Resource:
+                return static_cast<Resource_Path*>(ref.Ptr)->Path;
             case Field_Kind::Record: {
                 Json j = Json::object();
                 Writer w(j);
@@ -254,18 +283,19 @@ public:
                 for (size_t i = 0; i < n; ++i) a.push_back(Value(ref.Element(ref.Ptr, i)));
                 return a;
             }
-            default: return nullptr;  // references are scene-only
+            default:
+                return nullptr;  // references are scene-only
         }
     }
 
-private:
+  private:
     Json& out_;
 };
 
 }  // namespace
 
-bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target, const Json_Read_Context& ctx,
-                 const std::string& field_prefix, std::string& error) {
+bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target,
+                 const Json_Read_Context& ctx, const std::string& field_prefix, std::string& error) {
     if (!object.is_object()) {
         error = ctx.File + ": expected a JSON object, got " + Describe(object);
         return false;

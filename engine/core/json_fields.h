@@ -1,7 +1,7 @@
 #pragma once
 // Plain records (types with a Reflect member) to and from JSON, using their declared fields.
-#include <nlohmann/json.hpp>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/fields.h"
@@ -13,9 +13,9 @@ using Json = nlohmann::ordered_json;
 
 // What a JSON value read into a field needs beyond the value itself.
 struct Json_Read_Context {
-    std::string File;         // for messages
-    std::string Object_Path;  // for messages
-    std::string Owner;        // component type, for messages
+    std::string File;              // for messages
+    std::string Object_Path;       // for messages
+    std::string Owner;             // component type, for messages
     class World* World = nullptr;  // references resolve only when set
     Scene_Handle Scene;
     std::filesystem::path Assets_Root;
@@ -24,8 +24,8 @@ struct Json_Read_Context {
 
 // Reads the members of a JSON object into the declared fields of a reflect function.
 // Returns false and fills error with the first problem.
-bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target, const Json_Read_Context& ctx,
-                 const std::string& field_prefix, std::string& error);
+bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target,
+                 const Json_Read_Context& ctx, const std::string& field_prefix, std::string& error);
 
 template <Record T>
 bool From_Json(const Json& j, T& record, std::string& error, std::string_view what = "record") {

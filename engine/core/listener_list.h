@@ -13,7 +13,7 @@ namespace engine {
 
 template <class... Args>
 class Listener_List {
-public:
+  public:
     using Listener = Callback<Args...>;
 
     // Ignores a listener that is already present.
@@ -26,7 +26,9 @@ public:
         auto it = std::find(items_.begin(), items_.end(), l);
         if (it != items_.end()) items_.erase(it);
     }
-    bool Contains(const Listener& l) const { return std::find(items_.begin(), items_.end(), l) != items_.end(); }
+    bool Contains(const Listener& l) const {
+        return std::find(items_.begin(), items_.end(), l) != items_.end();
+    }
     void Clear() { items_.clear(); }
     size_t Size() const { return items_.size(); }
     bool Empty() const { return items_.empty(); }
@@ -40,7 +42,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<Listener> items_;
 };
 

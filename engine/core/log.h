@@ -15,7 +15,7 @@ struct Log_Line {
 };
 
 class Log_Sink {
-public:
+  public:
     virtual ~Log_Sink() = default;
     virtual void Write(Log_Level level, std::string_view text) = 0;
 };
@@ -33,7 +33,7 @@ void Set_Console(bool enabled);
 
 // Collects every line logged while it lives.
 class Log_Capture : public Log_Sink {
-public:
+  public:
     Log_Capture();
     ~Log_Capture() override;
     Log_Capture(const Log_Capture&) = delete;
@@ -45,7 +45,7 @@ public:
     int Count(std::string_view exact_text) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Log_Line> lines_;
 };
 

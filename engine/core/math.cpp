@@ -51,7 +51,11 @@ float Move_Towards(float current, float target, float max_delta) {
     if (std::abs(target - current) <= max_delta) return target;
     return current + (target > current ? max_delta : -max_delta);
 }
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace engine

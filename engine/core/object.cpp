@@ -24,7 +24,8 @@ void Object::Set_Active(bool active) {
 
 std::string Object::Path() const {
     std::string path = name_;
-    for (const engine::Transform* p = transform_.Parent(); p; p = p->Parent()) path = p->Owner().Name() + "/" + path;
+    for (const engine::Transform* p = transform_.Parent(); p; p = p->Parent())
+        path = p->Owner().Name() + "/" + path;
     return path;
 }
 

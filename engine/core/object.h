@@ -21,7 +21,7 @@ struct Scene_Handle {
 };
 
 class Object {
-public:
+  public:
     Object(World& world, std::string name, Scene_Handle scene);
     ~Object();
     Object(const Object&) = delete;
@@ -94,7 +94,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class World;
     void Attach(std::unique_ptr<Component> c);
 

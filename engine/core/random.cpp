@@ -9,8 +9,12 @@ std::mt19937_64& Engine() {
     return engine;
 }
 }  // namespace
-void Seed(std::uint64_t seed) { Engine().seed(seed); }
-float Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Engine()); }
+void Seed(std::uint64_t seed) {
+    Engine().seed(seed);
+}
+float Value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Engine());
+}
 float Range(float min, float max) {
     if (max <= min) return min;
     return std::uniform_real_distribution<float>(min, max)(Engine());

@@ -21,11 +21,13 @@ using Operation = std::shared_ptr<Operation_State>;
 enum class Wait_Kind : std::uint8_t { None, Scaled, Real, Frame, Physics, Operation };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         World* world = nullptr;
         std::uint32_t slot = 0;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -48,7 +50,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_;
 };
 

@@ -29,19 +29,22 @@ std::string Line_Column(const std::string& text, size_t byte) {
 }
 
 class Builder {
-public:
-    Builder(World& world, Scene_Handle scene, std::string file) : world_(world), scene_(scene), file_(std::move(file)) {}
+  public:
+    Builder(World& world, Scene_Handle scene, std::string file)
+        : world_(world), scene_(scene), file_(std::move(file)) {}
 
     bool Build_Object(const Json& j, Object* parent, const std::string& parent_path, size_t index) {
-        const std::string where = parent_path.empty() ? "objects[" + std::to_string(index) + "]"
-                                                      : parent_path + "/children[" + std::to_string(index) + "]";
+        const std::string where = parent_path.empty()
+                                      ? "objects[" + std::to_string(index) + "]"
+                                      : parent_path + "/children[" + std::to_string(index) + "]";
         if (!j.is_object()) return Fail(where, "", "expected an object");
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
             return Fail(where, "name", "every object needs a non-empty string \"name\"");
         const std::string name = j["name"].get<std::string>();
         const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+            static const char* known[] = {"name",     "tag",   "active",     "position",
+                                          "rotation", "scale", "components", "children"};
             if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
                 return Fail(path, it.key(), "unknown field");
         }
@@ -60,7 +63,8 @@ public:
             o.Transform().Set_Local_Position(v);
         }
         if (j.contains("rotation")) {
-            if (!Vec3(j["rotation"], v)) return Fail(path, "rotation", "expected an array of 3 numbers (degrees)");
+            if (!Vec3(j["rotation"], v))
+                return Fail(path, "rotation", "expected an array of 3 numbers (degrees)");
             o.Transform().Set_Local_Euler_Angles(v);
         }
         if (j.contains("scale")) {
@@ -102,8 +106,8 @@ public:
             ctx.Assets_Root = world_.Options().Assets_Root;
             std::string err;
             if (!Read_Fields(
-                    *p.Data, [](void* c, Fields& f) { static_cast<Component*>(c)->Reflect(f); }, p.Target, ctx, "",
-                    err)) {
+                    *p.Data, [](void* c, Fields& f) { static_cast<Component*>(c)->Reflect(f); }, p.Target,
+                    ctx, "", err)) {
                 error = err;
                 return false;
             }
@@ -120,7 +124,7 @@ public:
 
     std::string error;
 
-private:
+  private:
     static bool Vec3(const Json& j, vec3& out) {
         if (!j.is_array() || j.size() != 3) return false;
         for (int i = 0; i < 3; ++i) {
@@ -155,7 +159,8 @@ Scene_Result Build_Scene_From_File(World& world, const std::filesystem::path& fi
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        result.Error = shown + ": malformed JSON at " + Line_Column(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what();
+        result.Error =
+            shown + ": malformed JSON at " + Line_Column(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what();
         return result;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {

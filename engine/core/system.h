@@ -7,7 +7,7 @@ namespace engine {
 class World;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void Physics_Step(World&, float /*fixed_dt*/) {}
     virtual void Input(World&) {}

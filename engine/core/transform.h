@@ -13,7 +13,7 @@ namespace engine {
 class Object;
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -62,7 +62,7 @@ public:
     // By name among direct children; "a/b" walks down.
     Transform* Find(std::string_view path) const;
 
-private:
+  private:
     friend class World;
     Object& owner_;
     vec3 position_{0.0f};

@@ -81,7 +81,9 @@ World::~World() {
     if (current_world == this) current_world = nullptr;
 }
 
-World* World::Current() { return current_world; }
+World* World::Current() {
+    return current_world;
+}
 
 void World::Shutdown() {
     if (shut_down_) return;
@@ -185,7 +187,9 @@ void World::Component_Added(Component& c) {
     if (c.Game_Object().Active_In_Hierarchy()) Wake(c);
 }
 
-void World::Begin_Batch() { ++batch_depth_; }
+void World::Begin_Batch() {
+    ++batch_depth_;
+}
 
 void World::End_Batch() {
     if (--batch_depth_ > 0) return;
@@ -242,7 +246,8 @@ void World::Refresh_Live(Object& o) {
         }
     }
     if (!o.active_) return;  // its subtree did not change
-    for (size_t i = 0; i < o.transform_.children_.size(); ++i) Refresh_Live(o.transform_.children_[i]->Owner());
+    for (size_t i = 0; i < o.transform_.children_.size(); ++i)
+        Refresh_Live(o.transform_.children_[i]->Owner());
 }
 
 void World::Hierarchy_Activation_Changed(Object& root, bool was_active) {
@@ -387,9 +392,11 @@ std::filesystem::path World::Scene_Path(std::string_view name) const {
 
 Scene_Result World::Instantiate(std::string_view name, Scene_Handle handle) {
     // Scene names come from data; keep them from reaching outside the scenes folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name.find("..") != std::string_view::npos) {
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos ||
+        name.find("..") != std::string_view::npos) {
         Scene_Result bad;
-        bad.Error = "scene \"" + std::string(name) + "\" not found: a scene name is a file name under scenes/";
+        bad.Error =
+            "scene \"" + std::string(name) + "\" not found: a scene name is a file name under scenes/";
         return bad;
     }
     Begin_Batch();
@@ -609,7 +616,8 @@ size_t World::Routine_Count() const {
 void World::Resume_Physics_Waiters() {
     for (std::uint32_t i = 0; i < routines_.size(); ++i) {
         const Routine_Slot& s = routines_[i];
-        if (s.In_Use && !s.Running && s.Kind == Wait_Kind::Physics && s.Physics_Step < clock_.Physics_Step_Count)
+        if (s.In_Use && !s.Running && s.Kind == Wait_Kind::Physics &&
+            s.Physics_Step < clock_.Physics_Step_Count)
             Resume(i);
     }
 }
@@ -620,11 +628,20 @@ void World::Resume_Frame_Waiters() {
         if (!s.In_Use || s.Running || s.Frame >= clock_.Frame_Count) continue;
         bool due = false;
         switch (s.Kind) {
-            case Wait_Kind::Frame: due = true; break;
-            case Wait_Kind::Scaled: due = clock_.Time >= s.Wake_At; break;
-            case Wait_Kind::Real: due = clock_.Real_Time >= s.Wake_At; break;
-            case Wait_Kind::Operation: due = !s.Op || s.Op->Done; break;
-            default: break;
+            case Wait_Kind::Frame:
+                due = true;
+                break;
+            case Wait_Kind::Scaled:
+                due = clock_.Time >= s.Wake_At;
+                break;
+            case Wait_Kind::Real:
+                due = clock_.Real_Time >= s.Wake_At;
+                break;
+            case Wait_Kind::Operation:
+                due = !s.Op || s.Op->Done;
+                break;
+            default:
+                break;
         }
         if (due) Resume(i);
     }

@@ -28,7 +28,7 @@ struct Scene_Result {
 };
 
 class World {
-public:
+  public:
     explicit World(World_Options options = {});
     ~World();
     World(const World&) = delete;
@@ -108,7 +108,7 @@ public:
     void Begin_Batch();
     void End_Batch();
 
-private:
+  private:
     struct Scene_Record;
     struct Routine_Slot;
     struct Pending_Operation;

@@ -18,7 +18,9 @@ void Game_Control::Reflect(engine::Fields& f) {
         .Field("Level_Icons", Level_Icons);
 }
 
-void Game_Control::Awake() { Start_Routine(Slow_Update()); }
+void Game_Control::Awake() {
+    Start_Routine(Slow_Update());
+}
 
 void Game_Control::Update() {
     if (!Playing) return;

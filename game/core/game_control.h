@@ -16,7 +16,7 @@ class Level_Control;
 class Player_Control;
 
 class Game_Control : public engine::Component {
-public:
+  public:
     using Listener = engine::Action;
 
     // Progress and the current level's counters (the save and wallet work fills their behaviour).
@@ -65,7 +65,7 @@ public:
     void Update() override;
     void Fixed_Update() override;
 
-private:
+  private:
     int Save_Data_Version = 1;
     void Call_Level_Play_Listeners() { Level_Play_Listeners.Pass(); }
     void Call_Level_Stop_Listeners() { Level_Stop_Listeners.Pass(); }

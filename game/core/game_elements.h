@@ -5,7 +5,7 @@
 class Confetti_Control;
 
 class Game_Elements : public engine::Component {
-public:
+  public:
     ::Confetti_Control* Confetti_Control = nullptr;
     void Reflect(engine::Fields& f) override;
 };

@@ -51,7 +51,9 @@ void Main_Game_Control::Awake() {
     Quorv::Achievement_Control = Achievement_Control;
 }
 
-void Main_Game_Control::Start() { Start_Game(); }
+void Main_Game_Control::Start() {
+    Start_Game();
+}
 
 void Main_Game_Control::Start_Game() {
     // The entry section takes over once the flow sections exist.

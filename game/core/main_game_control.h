@@ -20,7 +20,7 @@ class Shop_Control;
 class Achievement_Control;
 
 class Main_Game_Control : public engine::Component {
-public:
+  public:
     ::UI_Control* UI_Control = nullptr;
     ::Input_Control* Input_Control = nullptr;
     ::Audio_Control* Audio_Control = nullptr;
@@ -43,7 +43,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void Start_Game();
     engine::Routine Delay_Caller(engine::Action call_action, float delay);
     engine::Routine Next_Frame_Caller(engine::Action call_action);

@@ -19,7 +19,7 @@ class Settings;
 class Game_Elements;
 
 class Quorv {
-public:
+  public:
     Quorv() = delete;
 
     static ::Main_Game_Control* MGC;

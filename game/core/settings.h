@@ -4,7 +4,7 @@
 #include "engine/core/object.h"
 
 class Settings : public engine::Component {
-public:
+  public:
     engine::Object* Sample_Object = nullptr;
     void Reflect(engine::Fields& f) override;
 };

@@ -3,7 +3,7 @@
 #include "engine/core/component.h"
 
 class Section_Control : public engine::Component {
-public:
+  public:
 };
 
 // Starts the loader section when the flow sections are present; a no-op before then.

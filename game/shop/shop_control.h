@@ -3,5 +3,5 @@
 #include "engine/core/component.h"
 
 class Shop_Control : public engine::Component {
-public:
+  public:
 };

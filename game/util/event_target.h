@@ -24,15 +24,15 @@ struct Event_Payload {
 };
 
 // A multicast event whose listeners take one payload.
-using Event_1p = engine::Listener_List<const Event_Payload&>;
+using Event_1p = engine::Listener_List<Event_Payload>;
 using Event_0p = engine::Listener_List<>;
 
 class Event_Target : public engine::Component {
-public:
+  public:
     using Key = std::pair<std::type_index, std::int64_t>;
 
     template <class E>
-    void On_Event(E name, const engine::Callback<const Event_Payload&>& listener) {
+    void On_Event(E name, const engine::Callback<Event_Payload>& listener) {
         Init();
         (*eventDictionary)[Make_Key(name)].Add(listener);
     }
@@ -42,9 +42,10 @@ public:
         (*eventDictionary_np)[Make_Key(name)].Add(listener);
     }
     template <class E>
-    void Off_Event(E name, const engine::Callback<const Event_Payload&>& listener) {
+    void Off_Event(E name, const engine::Callback<Event_Payload>& listener) {
         Init();
-        if (auto it = eventDictionary->find(Make_Key(name)); it != eventDictionary->end()) it->second.Remove(listener);
+        if (auto it = eventDictionary->find(Make_Key(name)); it != eventDictionary->end())
+            it->second.Remove(listener);
     }
     template <class E>
     void Off_Event(E name, const engine::Action& listener) {
@@ -55,12 +56,14 @@ public:
     template <class E>
     void Emit_Event(E name, const Event_Payload& payload) {
         Init();
-        if (auto it = eventDictionary->find(Make_Key(name)); it != eventDictionary->end()) it->second.Pass(payload);
+        if (auto it = eventDictionary->find(Make_Key(name)); it != eventDictionary->end())
+            it->second.Pass(payload);
     }
     template <class E>
     void Emit_Event(E name) {
         Init();
-        if (auto it = eventDictionary_np->find(Make_Key(name)); it != eventDictionary_np->end()) it->second.Pass();
+        if (auto it = eventDictionary_np->find(Make_Key(name)); it != eventDictionary_np->end())
+            it->second.Pass();
     }
 
     // For inspection: entries exist only for names that were subscribed.
@@ -74,7 +77,7 @@ public:
         return {std::type_index(typeid(E)), static_cast<std::int64_t>(name)};
     }
 
-private:
+  private:
     void Init() {
         if (!eventDictionary) eventDictionary = std::make_unique<std::map<Key, Event_1p>>();
         if (!eventDictionary_np) eventDictionary_np = std::make_unique<std::map<Key, Event_0p>>();

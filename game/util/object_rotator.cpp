@@ -7,7 +7,9 @@
 
 ENGINE_REGISTER_COMPONENT(Object_Rotator);
 
-void Object_Rotator::Reflect(engine::Fields& f) { f.Field("Rotation", Rotation); }
+void Object_Rotator::Reflect(engine::Fields& f) {
+    f.Field("Rotation", Rotation);
+}
 
 void Object_Rotator::Update() {
     engine::Transform& t = Transform();

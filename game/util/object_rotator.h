@@ -4,7 +4,7 @@
 #include "engine/core/math.h"
 
 class Object_Rotator : public engine::Component {
-public:
+  public:
     engine::vec3 Rotation{0.0f};  // degrees per second about local x, y, z
     void Reflect(engine::Fields& f) override;
     void Update() override;

@@ -21,11 +21,23 @@ engine::vec3 Object_Shaker_Base::Swing(engine::vec3 base) const {
     return base + s * Animate_Amount;
 }
 
-void Object_Position_Shaker::Start() { Base_Position = Transform().Local_Position(); }
-void Object_Position_Shaker::Update() { Transform().Set_Local_Position(Swing(Base_Position)); }
+void Object_Position_Shaker::Start() {
+    Base_Position = Transform().Local_Position();
+}
+void Object_Position_Shaker::Update() {
+    Transform().Set_Local_Position(Swing(Base_Position));
+}
 
-void Object_Rotate_Shaker::Start() { Base_Rotation = Transform().Local_Euler_Angles(); }
-void Object_Rotate_Shaker::Update() { Transform().Set_Local_Euler_Angles(Swing(Base_Rotation)); }
+void Object_Rotate_Shaker::Start() {
+    Base_Rotation = Transform().Local_Euler_Angles();
+}
+void Object_Rotate_Shaker::Update() {
+    Transform().Set_Local_Euler_Angles(Swing(Base_Rotation));
+}
 
-void Object_Scale_Shaker::Start() { Base_Scale = Transform().Local_Scale(); }
-void Object_Scale_Shaker::Update() { Transform().Set_Local_Scale(Swing(Base_Scale)); }
+void Object_Scale_Shaker::Start() {
+    Base_Scale = Transform().Local_Scale();
+}
+void Object_Scale_Shaker::Update() {
+    Transform().Set_Local_Scale(Swing(Base_Scale));
+}

@@ -5,38 +5,38 @@
 #include "engine/core/math.h"
 
 class Object_Shaker_Base : public engine::Component {
-public:
+  public:
     float Animate_Speed = 8.0f;
     engine::vec3 Animate_Amount{0.05f, 0.05f, 0.05f};
     void Reflect(engine::Fields& f) override;
 
-protected:
+  protected:
     engine::vec3 Swing(engine::vec3 base) const;
 };
 
 class Object_Position_Shaker : public Object_Shaker_Base {
-public:
+  public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     engine::vec3 Base_Position{0.0f};
 };
 
 class Object_Rotate_Shaker : public Object_Shaker_Base {
-public:
+  public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     engine::vec3 Base_Rotation{0.0f};
 };
 
 class Object_Scale_Shaker : public Object_Shaker_Base {
-public:
+  public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     engine::vec3 Base_Scale{1.0f};
 };

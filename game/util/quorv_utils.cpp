@@ -4,7 +4,8 @@
 
 #include "engine/core/object.h"
 
-std::vector<engine::Object*> Quorv_Utils::FindObjectsWithTag(const engine::Object& parent, std::string_view tag) {
+std::vector<engine::Object*> Quorv_Utils::FindObjectsWithTag(const engine::Object& parent,
+                                                             std::string_view tag) {
     std::vector<engine::Object*> found;
     for (const engine::Transform* child : parent.Transform().Children()) {
         engine::Object& o = child->Owner();

@@ -10,10 +10,11 @@ class Object;
 }
 
 class Quorv_Utils {
-public:
+  public:
     Quorv_Utils() = delete;
     // Depth-first pre-order over the descendants of parent (parent itself is not tested).
-    static std::vector<engine::Object*> FindObjectsWithTag(const engine::Object& parent, std::string_view tag);
+    static std::vector<engine::Object*> FindObjectsWithTag(const engine::Object& parent,
+                                                           std::string_view tag);
     // Counter-clockwise by delta degrees.
     static engine::vec2 Rotate(engine::vec2 v, float delta);
     // The same on x and y; z unchanged.

@@ -1,0 +1,82 @@
+// Listener passes and whole engine frames: time per callback / per object and heap
+// allocations once warm (both must stay at zero).
+#include <benchmark/benchmark.h>
+
+#include "bench/alloc_counter.h"
+#include "engine/core/listener_list.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/core/game_control.h"
+
+namespace {
+
+struct Counter : engine::Component {
+    long long hits = 0;
+    void Hit() { ++hits; }
+    void Update() override { ++hits; }
+};
+
+void BM_Listener_Pass(benchmark::State& state) {
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    engine::Listener_List<> list;
+    std::vector<Counter*> receivers;
+    for (int i = 0; i < n; ++i) {
+        auto& c = world.Create_Object("R").Add_Component<Counter>();
+        list.Add(engine::Bind<&Counter::Hit>(&c));
+    }
+    list.Pass();
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) list.Pass();
+    const double allocs = static_cast<double>(bench::Allocation_Count() - before);
+    state.counters["ns_per_callback"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_pass"] = allocs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Listener_Pass)->Arg(1)->Arg(10)->Arg(1000);
+
+// The game's update pump while a level plays, through Game_Control's real lists.
+void BM_Game_Control_Update_Pass(benchmark::State& state) {
+    engine::World world;
+    auto& gc = world.Create_Object("Game_Control").Add_Component<Game_Control>();
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        auto& c = world.Create_Object("R").Add_Component<Counter>();
+        gc.Add_Update_Listener(engine::Bind<&Counter::Hit>(&c));
+    }
+    gc.Play_Level();
+    world.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) gc.Update();
+    state.counters["allocs_per_pass"] =
+        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
+    state.counters["ns_per_callback"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Game_Control_Update_Pass)->Arg(1)->Arg(10)->Arg(1000);
+
+void BM_Engine_Frame(benchmark::State& state) {
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.Create_Object("O").Add_Component<Counter>();
+    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Engine_Frame)->Arg(1000)->Arg(10000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::Set_Console(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

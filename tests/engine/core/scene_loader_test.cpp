@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/world.h"
+#include "tests/engine/core/probes.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+TEST(Scene_Loader, ReadsEveryFieldKind) {
+    test::Trace().clear();
+    engine::World w(test::Test_Options());
+    const engine::Scene_Result r = w.Load_Scene_Now("Fields");
+    ASSERT_TRUE(r.Ok) << r.Error;
+    engine::Object* holder = w.Find_Root(w.Main_Scene(), "Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->Tag(), "Holder_Tag");
+    EXPECT_EQ(holder->Transform().Local_Position(), engine::vec3(1, 2, 3));
+    EXPECT_NEAR(glm::length(holder->Transform().Forward() - engine::vec3(1, 0, 0)), 0.0f, 1e-5f);
+    auto* p = holder->Get_Component<test::Field_Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Flag);
+    EXPECT_EQ(p->Number, 7);
+    EXPECT_FLOAT_EQ(p->Amount, 2.5f);
+    EXPECT_EQ(p->Text, "hello");
+    EXPECT_EQ(p->Offset, engine::vec3(1, 0, -1));
+    EXPECT_EQ(p->Mode, test::Probe_Mode::Fly);
+    EXPECT_EQ(p->Target, w.Find_Path(w.Main_Scene(), "Other/Child"));
+    EXPECT_EQ(p->Partner, w.Find_Root(w.Main_Scene(), "Other")->Get_Component<test::Probe>());
+    EXPECT_EQ(p->Numbers, (std::vector<int>{3, 1, 2}));
+    ASSERT_EQ(p->Partners.size(), 2u);
+    EXPECT_EQ(p->Partners[0], p->Partner);
+    EXPECT_EQ(p->Partners[1], nullptr);
+    EXPECT_EQ(p->Icon.Path, "scenes/Lifecycle.json");
+    EXPECT_EQ(p->Record.Count, 4);
+    EXPECT_EQ(p->Record.Name, "four");
+    p->On_Press();
+    EXPECT_EQ(p->Presses, 1);
+}
+
+class Scene_Errors : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("scene_errors_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "scenes");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Load(const std::string& text) {
+        std::ofstream(dir_ / "scenes" / "Bad.json") << text;
+        engine::World w(test::Test_Options(dir_.string()));
+        const engine::Scene_Result r = w.Load_Scene_Now("Bad");
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(w.Object_Count(), 0u) << "a failed load leaves nothing behind";
+        return r.Error;
+    }
+    fs::path dir_;
+};
+
+TEST_F(Scene_Errors, EachKindNamesTheFileTheObjectAndTheField) {
+    struct Case {
+        const char* what;
+        std::string json;
+        std::vector<std::string> fragments;
+    };
+    const std::string probe =
+        R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Test_Field_Probe", )";
+    const std::vector<Case> cases = {
+        {"malformed JSON",
+         "{\"objects\": [\n  {\"name\": }\n]}",
+         {"scenes/Bad.json", "malformed JSON", "line 2"}},
+        {"unknown component type",
+         R"({"objects": [{"name": "Root", "components": [{"type": "No_Such_Thing"}]}]})",
+         {"scenes/Bad.json", "\"Root\"", "components[0].type", "unknown component type \"No_Such_Thing\""}},
+        {"unknown field",
+         probe + R"("Nmber": 3}]}]}]})",
+         {"scenes/Bad.json", "\"Root/Kid\"", "Test_Field_Probe", "\"Nmber\"", "unknown field"}},
+        {"wrong value type",
+         probe + R"("Number": "three"}]}]}]})",
+         {"scenes/Bad.json", "\"Root/Kid\"", "\"Number\"", "expected an integer", "three"}},
+        {"bad enum name", probe + R"("Mode": "Swim"}]}]}]})", {"\"Mode\"", "Walk, Run, Fly", "Swim"}},
+        {"unresolved reference",
+         probe + R"("Target": "@Root/Nobody"}]}]}]})",
+         {"\"Root/Kid\"", "\"Target\"", "@Root/Nobody", "does not resolve"}},
+        {"reference to an object without the component",
+         probe + R"("Partner": "@Root"}]}]}]})",
+         {"\"Partner\"", "\"Root\" has no Test_Probe"}},
+        {"wrong element in a list",
+         probe + R"("Numbers": [1, "x"]}]}]}]})",
+         {"\"Numbers[1]\"", "expected an integer"}},
+        {"nested record field",
+         probe + R"("Record": {"Cnt": 1}}]}]}]})",
+         {"\"Record.Cnt\"", "unknown field"}},
+        {"missing resource",
+         probe + R"("Icon": "sprites/none.png"}]}]}]})",
+         {"\"Icon\"", "sprites/none.png", "not found"}},
+        {"resource outside the assets",
+         probe + R"("Icon": "../../etc/passwd"}]}]}]})",
+         {"\"Icon\"", "inside the assets folder"}},
+        {"handler that does not exist",
+         probe + R"("On_Press": {"target": "@Root/Kid", "method": "Nope"}}]}]}]})",
+         {"\"On_Press\"", "no handler \"Nope\""}},
+        {"object without a name", R"({"objects": [{"components": []}]})", {"objects[0]", "\"name\""}},
+        {"unknown object key",
+         R"({"objects": [{"name": "Root", "colour": 3}]})",
+         {"\"Root\"", "\"colour\"", "unknown field"}},
+        {"bad transform",
+         R"({"objects": [{"name": "Root", "position": [1, 2]}]})",
+         {"\"Root\"", "\"position\""}},
+    };
+    test::Quiet_Log quiet;
+    for (const Case& c : cases) {
+        const std::string error = Load(c.json);
+        for (const std::string& f : c.fragments)
+            EXPECT_NE(error.find(f), std::string::npos)
+                << c.what << ": \"" << f << "\" missing from: " << error;
+    }
+}
+
+TEST_F(Scene_Errors, MissingSceneNamesTheSceneAndAsyncFailuresAreLogged) {
+    test::Quiet_Log quiet;
+    engine::Log_Capture log;
+    engine::World w(test::Test_Options(dir_.string()));
+    const engine::Scene_Result r = w.Load_Scene_Now("Nowhere");
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find("scene \"Nowhere\" not found"), std::string::npos) << r.Error;
+    EXPECT_FALSE(w.Load_Scene_Now("../scenes/Nowhere").Ok);
+
+    engine::Operation op = w.Load_Scene_Additive("Nowhere");
+    w.Step(0.01f);
+    EXPECT_TRUE(op->Done);
+    EXPECT_FALSE(op->Succeeded);
+    EXPECT_TRUE(log.Contains("scene \"Nowhere\" not found"));
+}
