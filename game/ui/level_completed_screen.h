@@ -1,0 +1,7 @@
+#pragma once
+// Screen component; its behaviour arrives with the screens work.
+#include "engine/core/component.h"
+
+class Level_Completed_Screen : public engine::Component {
+public:
+};
