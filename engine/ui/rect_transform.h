@@ -27,6 +27,8 @@ class Rect_Transform : public Component {
     vec2 Pivot{0.5f, 0.5f};
     vec2 Anchored_Position{0.0f};
     vec2 Size_Delta{100.0f, 100.0f};
+    // Clips what its subtree draws and receives to this rectangle (scroll viewports).
+    bool Clip_Children = false;
 
     void Reflect(Fields& f) override;
 
@@ -55,12 +57,14 @@ class Rect_Transform : public Component {
     UI_Canvas_Group* Canvas_Group() const { return group_; }
     UI_Scroll_View* Scroll_View() const { return scroll_; }
     UI_Layout_Group* Layout_Group() const { return layout_; }
+    UI_Canvas* Own_Canvas() const { return canvas_; }
 
     // Set by the UI components of the same object.
     void Attach_Graphic(UI_Graphic* g) { graphic_ = g; }
     void Attach_Group(UI_Canvas_Group* g) { group_ = g; }
     void Attach_Scroll_View(UI_Scroll_View* s) { scroll_ = s; }
     void Attach_Layout_Group(UI_Layout_Group* l) { layout_ = l; }
+    void Attach_Canvas(UI_Canvas* c) { canvas_ = c; }
 
     // Lays out a child inside a parent: parent rect (relative to the parent's pivot) and
     // the parent's matrix in, the child's rect and matrix out. A null rect fills the parent.
@@ -76,6 +80,7 @@ class Rect_Transform : public Component {
     UI_Canvas_Group* group_ = nullptr;
     UI_Scroll_View* scroll_ = nullptr;
     UI_Layout_Group* layout_ = nullptr;
+    UI_Canvas* canvas_ = nullptr;
 };
 
 }  // namespace engine

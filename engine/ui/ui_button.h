@@ -4,6 +4,7 @@
 // A click (down and up on the button) calls it while the button is interactable and
 // every canvas group above allows interaction. While pressed, the target graphic is
 // tinted with Pressed_Color and the element shrinks to Pressed_Scale.
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 namespace engine {
 
 class UI_Graphic;
+class Rect_Transform;
 
 class UI_Button : public Component,
                   public Pointer_Down_Handler,
@@ -44,6 +46,8 @@ class UI_Button : public Component,
 
   private:
     void Apply_Look();
+    Rect_Transform* rect_ = nullptr;
+    std::shared_ptr<Life> target_life_;
     bool pressed_ = false;
 };
 

@@ -16,6 +16,8 @@ class UI_Canvas : public Component {
     int Sort_Order = 0;
 
     void Reflect(Fields& f) override;
+    void Awake() override;
+    void On_Destroy() override;
     void On_Enable() override;
     void On_Disable() override;
 

@@ -44,7 +44,8 @@ class UI_Font {
   public:
     // The first of the usual DejaVu Sans Bold places that exists; none when no font is
     // installed (the error names every path tried).
-    static std::optional<UI_Font> Load_Default(std::string& error);
+    static std::optional<UI_Font> Load_Default(std::string& error,
+                                               const std::filesystem::path& preferred = {});
     static std::optional<UI_Font> Load(const std::filesystem::path& file, std::string& error);
 
     const Image_Data& Atlas() const { return atlas_; }

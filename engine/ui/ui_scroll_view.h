@@ -53,8 +53,6 @@ class UI_Scroll_View : public Component,
     vec2 Scroll_Range() const;  // how far the content can move on each axis
     bool dragging_ = false;
     vec2 velocity_{0.0f};
-    vec2 last_drag_{0.0f};
-    float last_drag_dt_ = 0.0f;
 };
 
 }  // namespace engine

@@ -88,6 +88,7 @@ class UI_System : public System, public UI_Draw_Source {
     std::vector<UI_Graphic*> fades_;
     std::vector<UI_Scroll_View*> scroll_views_;
     std::vector<Node> nodes_;
+    vec2 layout_screen_{0.0f};
     std::vector<Pointer_Event> taken_;
     std::unique_ptr<Pointer_State[]> pointers_;
     UI_Draw_List draw_list_;

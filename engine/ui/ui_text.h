@@ -37,6 +37,7 @@ class UI_Text : public UI_Graphic {
     void Populate(UI_Mesh_Builder& builder, const UI_Rect& local) override;
 
   private:
+    void Relayout(const UI_Rect& local);
     std::string text_;
     std::vector<UI_Glyph_Quad> glyphs_;
     UI_Rect laid_out_rect_{};
