@@ -22,7 +22,7 @@ void Input_Control::Enable_Input() {
 }
 
 void Input_Control::Disable_Input() {
-    if (Pointer_Down) On_Pointer_Up(Pointer_Position);
+    if (Pointer_Down && !Delivering_Up) On_Pointer_Up(Pointer_Position);
     Input_Enabled = false;
 }
 
@@ -35,7 +35,10 @@ void Input_Control::On_Pointer_Down(engine::vec2 pos) {
 
 void Input_Control::On_Pointer_Up(engine::vec2 pos) {
     if (!Input_Enabled) return;
+    const bool outer = !Delivering_Up;
+    Delivering_Up = true;
     Pointer_Up_Listeners.Pass(pos);
+    if (outer) Delivering_Up = false;
     Pointer_Down = false;
 }
 

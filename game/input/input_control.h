@@ -42,6 +42,9 @@ public:
     void Awake() override;
 
 private:
+    // True while the up listeners run: a listener that switches input off then does not
+    // get a second up for the press it is already handling.
+    bool Delivering_Up = false;
     engine::Listener_List<engine::vec2> Pointer_Down_Listeners;
     engine::Listener_List<engine::vec2> Pointer_Up_Listeners;
     engine::Listener_List<engine::vec2> Drag_Listeners;

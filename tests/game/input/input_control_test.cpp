@@ -143,6 +143,32 @@ TEST_F(Input_Dispatch, ListenerAddedDuringAWalkIsCalledInTheSameWalk) {
     EXPECT_EQ(events, (std::vector<Event>{{"late", {4, 0}}}));
 }
 
+TEST_F(Input_Dispatch, UpListenerThatSwitchesInputOffIsCalledOncePerRelease) {
+    Input_Control& input = Make_Input(false);
+    struct Ctx {
+        Input_Control* Input;
+        int Calls = 0;
+    } ctx{&input};
+    auto* c = &ctx;
+    input.Add_Pointer_Up_Listener(Input_Control::Listener::From([c](vec2) {
+        ++c->Calls;
+        c->Input->Disable_Input();
+    }));
+
+    input.On_Pointer_Down({1, 1});
+    input.On_Pointer_Up({2, 2});  // from the surface
+    EXPECT_EQ(ctx.Calls, 1);
+    EXPECT_FALSE(input.Input_Enabled);
+    EXPECT_FALSE(input.Pointer_Down);
+
+    input.Enable_Input();
+    input.On_Pointer_Down({1, 1});
+    input.Disable_Input();  // the release that disabling sends
+    EXPECT_EQ(ctx.Calls, 2);
+    EXPECT_FALSE(input.Input_Enabled);
+    EXPECT_FALSE(input.Pointer_Down);
+}
+
 TEST_F(Input_Dispatch, DispatcherWithoutJoystickStartsNormally) {
     Input_Control& input = Make_Input(false);
     EXPECT_EQ(input.Joystick_Control, nullptr);
