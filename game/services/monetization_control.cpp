@@ -17,14 +17,11 @@ void Monetization_Control::Reflect(engine::Fields& f) {
     f.Field("Show_Ads", Show_Ads);
 }
 
+// The slot skips these once this component is gone, so there is nothing to undo.
 void Monetization_Control::Awake() {
     if (auto* slot = World().Get_System<engine::Ad_Slot>())
         slot->Set_Listeners(engine::Bind<&Monetization_Control::Interstitial_Action>(this),
                             engine::Bind<&Monetization_Control::Rewarded_Action>(this));
-}
-
-void Monetization_Control::On_Destroy() {
-    if (auto* slot = World().Get_System<engine::Ad_Slot>()) slot->Set_Listeners({}, {});
 }
 
 // Slow motion must not stretch the interval, so the gate reads the real clock.

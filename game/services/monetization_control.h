@@ -20,7 +20,6 @@ class Monetization_Control : public engine::Component {
 
     void Reflect(engine::Fields& f) override;
     void Awake() override;
-    void On_Destroy() override;
 
   private:
     void Show_Banner() {}
