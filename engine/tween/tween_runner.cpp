@@ -128,7 +128,8 @@ void Tween_Runner::Step_Top(std::uint32_t slot, float dt) {
     if (t < 0.0) return;
     if (!r.Started) Begin(slot);
     const double total = Total(records_[slot]);
-    if (t >= total) {
+    // Frame times summed in float fall a hair short of a whole duration; that counts as the end.
+    if (t >= total - 1e-6) {
         Evaluate(slot, total, true);
         if (!records_[slot].Killed) Finish(slot);
     } else {
