@@ -152,9 +152,16 @@ void Tween_Runner::Begin(std::uint32_t slot) {
         case Kind::Punch_Scale:
             r.From = transform->Local_Scale();
             break;
-        case Kind::Shake_Position:
+        case Kind::Shake_Position: {
             r.From = transform->Position();
+            // One random direction for the whole shake (kept in Axis) and a side to turn it about (in To).
+            const float z = 2.0f * Unit(Hash(r.Seed)) - 1.0f;
+            const float phi = static_cast<float>(Two_Pi) * Unit(Hash(r.Seed ^ 0x9e3779b9u));
+            const float xy = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            r.Axis = vec3(xy * std::cos(phi), xy * std::sin(phi), z);
+            r.To = glm::normalize(glm::cross(r.Axis, std::abs(r.Axis.y) < 0.9f ? Vec3_Up : Vec3_Right));
             break;
+        }
         case Kind::Field_Of_View:
             r.From.x = static_cast<Camera*>(r.Target)->Field_Of_View;
             break;
@@ -293,13 +300,9 @@ void Tween_Runner::Apply(Record& r, double loop, float eased) {
             const float f = pos - static_cast<float>(i);
             auto key = [&](int k) -> vec3 {
                 if (k <= 0 || k >= keys) return vec3(0.0f);
-                // A fixed random direction, flipped at every jump and turned up to Shape degrees.
-                const float z = 2.0f * Unit(Hash(r.Seed)) - 1.0f;
-                const float phi = static_cast<float>(Two_Pi) * Unit(Hash(r.Seed ^ 0x9e3779b9u));
-                const float xy = std::sqrt(std::max(0.0f, 1.0f - z * z));
-                const vec3 base(xy * std::cos(phi), xy * std::sin(phi), z);
-                const vec3 side =
-                    glm::normalize(glm::cross(base, std::abs(base.y) < 0.9f ? Vec3_Up : Vec3_Right));
+                // The shake's direction, flipped at every jump and turned up to Shape degrees.
+                const vec3 base = r.Axis;
+                const vec3 side = r.To;
                 const vec3 other = glm::cross(base, side);
                 const std::uint32_t h = Hash(r.Seed + static_cast<std::uint32_t>(k) * 0x9e3779b9u);
                 const float turn = (2.0f * Unit(h) - 1.0f) * glm::radians(r.Shape);
