@@ -220,6 +220,11 @@ void Tween_Runner::Evaluate(std::uint32_t slot, double t, bool at_end) {
         if (!records_[c].Killed) {
             double ct = local - records_[c].Insert_At - records_[c].Delay;
             if (ct >= 0.0 || records_[c].Started) {
+                if (Target_Gone(records_[c])) {
+                    Stop(c, false);
+                    c = next;
+                    continue;
+                }
                 if (!records_[c].Started) Begin(c);
                 const double span = Total(records_[c]);
                 ct = std::clamp(ct, 0.0, span);

@@ -288,6 +288,17 @@ TEST_F(Tween_Test, A_Destroyed_Target_Stops_Its_Tween_Without_Completing) {
     EXPECT_EQ(t.Local_Position(), vec3(2));
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(seq.Is_Active());
+
+    // Gone before its turn came: nothing reads the freed transform to find a start value.
+    engine::Object& early = world.Create_Object("Early");
+    engine::Sequence later = tweens.Sequence();
+    later.Insert(0.1f, tweens.Punch_Scale(early.Transform(), vec3(1), 0.2f).On_Kill(Counter(killed)));
+    engine::Tween alone = tweens.Move(early.Transform(), vec3(1), 0.2f).Set_Delay(0.1f);
+    world.Destroy(early);
+    Steps(20, 0.02f);
+    EXPECT_EQ(killed, 3);
+    EXPECT_FALSE(alone.Is_Active());
+    EXPECT_FALSE(later.Is_Active());
 }
 
 TEST_F(Tween_Test, Sequence_Runs_Its_Members_Side_By_Side_And_Ends_With_The_Longest) {
