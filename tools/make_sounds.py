@@ -189,14 +189,16 @@ def success():
 
 
 def fail():
-    # The sad trombone: three falling notes and a long sagging last one.
-    notes = [(392, 0.0, 0.25), (370, 0.27, 0.25), (349, 0.54, 0.55)]
+    # The sad trombone: four notes falling by semitones, the last one sagging and wobbling.
+    notes = [(392, 0.0, 0.22), (370, 0.24, 0.22), (349, 0.48, 0.22), (330, 0.72, 0.45)]
     parts = []
     for k, (f, start, dur) in enumerate(notes):
         last = k == len(notes) - 1
+        sag = 0.15 if last else 0.0
+        wobble = 0.025 if last else 0.01
         pad = [0.0] * frames(start)
         parts.append(pad + tone(
-            lambda t, f=f, last=last: f * (1 - (0.08 * t if last else 0.0)) * (1 + 0.012 * math.sin(2 * math.pi * 6 * t)),
+            lambda t, f=f, sag=sag, wobble=wobble: f * (1 - sag * t) * (1 + wobble * math.sin(2 * math.pi * 6 * t)),
             dur, lambda t, d=dur: min(1, t / 0.02) * max(0.0, 1 - t / d) ** 0.5, "saw"))
     return mix(*parts)
 

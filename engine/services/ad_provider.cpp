@@ -5,11 +5,13 @@
 namespace engine {
 
 void Ad_Provider::Report_Interstitial_Ended(std::string status, std::string arg_string, int arg_int) {
-    if (slot_) slot_->Post({Ad_Slot::Kind::Interstitial, std::move(status), std::move(arg_string), arg_int});
+    if (Ad_Slot* slot = slot_.load())
+        slot->Post({Ad_Slot::Kind::Interstitial, std::move(status), std::move(arg_string), arg_int});
 }
 
 void Ad_Provider::Report_Rewarded_Ended(std::string status, std::string arg_string, int earned) {
-    if (slot_) slot_->Post({Ad_Slot::Kind::Rewarded, std::move(status), std::move(arg_string), earned});
+    if (Ad_Slot* slot = slot_.load())
+        slot->Post({Ad_Slot::Kind::Rewarded, std::move(status), std::move(arg_string), earned});
 }
 
 Ad_Slot::Ad_Slot() {

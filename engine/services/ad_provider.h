@@ -10,6 +10,7 @@
 // - Show_Rewarded_Video: show one, and when it has ended report Rewarded_Ended with
 //   "success" if the viewer earned the reward and any other status otherwise.
 // No provider ships with the game; without one nothing is shown and nothing is reported.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,7 @@ class Ad_Slot;
 
 class Ad_Provider {
   public:
+    // A provider with threads of its own stops them here, before the slot lets it go.
     virtual ~Ad_Provider() = default;
 
     virtual void Show_Interstitial(std::string_view placement) = 0;
@@ -37,7 +39,7 @@ class Ad_Provider {
 
   private:
     friend class Ad_Slot;
-    Ad_Slot* slot_ = nullptr;
+    std::atomic<Ad_Slot*> slot_ = nullptr;
 };
 
 class Ad_Slot : public System {

@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/haptics/haptic_recorder.h"
+#include "engine/haptics/sdl_controller_haptics.h"
 #include "tests/engine/audio/audio_test_util.h"
 
 using namespace audio_test;
@@ -181,6 +182,26 @@ TEST(Audio_Systems, Headless_Gets_The_Recorders) {
     EXPECT_NE(world.Get_System<engine::Audio_Recorder>(), nullptr);
     EXPECT_NE(world.Get_System<engine::Haptic_Recorder>(), nullptr);
     EXPECT_EQ(&engine::Audio_Output::Of(world), world.Get_System<engine::Audio_Recorder>());
+}
+
+TEST(Audio_Systems, With_A_Window_Gets_The_Device_Or_Falls_Back_To_Silence) {
+    engine::World_Options wo;
+    wo.Headless = false;
+    engine::World world(wo);
+    engine::Add_Audio_Systems(world, engine::App_Options{});
+    const bool device = world.Get_System<engine::Sdl_Audio_Output>() != nullptr;
+    const bool silent = world.Get_System<engine::Audio_Recorder>() != nullptr;
+    EXPECT_NE(device, silent) << "exactly one audio output";
+    EXPECT_NE(world.Get_System<engine::Sdl_Controller_Haptics>(), nullptr);
+
+    world.Begin_Batch();
+    auto& s = world.Create_Object("Coin").Add_Component<engine::Audio_Source>();
+    s.Clip.Path = "sounds/Gain_Coin.wav";
+    world.End_Batch();
+    s.Play();
+    EXPECT_TRUE(s.Is_Playing());
+    world.Step(0.016f);
+    world.Shutdown();
 }
 
 // SDL's audio thread really mixes: a short clip played through the device ends on its own.

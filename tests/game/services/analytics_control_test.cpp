@@ -46,39 +46,50 @@ TEST_F(Analytics_Control_Test, Level_Name_Pads_The_Index_To_Three_Digits) {
 
 TEST_F(Analytics_Control_Test, Level_Events_Carry_The_Index_And_Scene_Name_At_The_Moment_Of_Sending) {
     struct Step {
-        void (Analytics_Control::*send)();
+        void (*send)(Analytics_Control&);
         engine::Progression_Status status;
     };
     const std::vector<Step> steps = {
-        {&Analytics_Control::Send_Level_Start, engine::Progression_Status::Start},
-        {&Analytics_Control::Send_Level_Complete, engine::Progression_Status::Complete},
-        {&Analytics_Control::Send_Level_Fail, engine::Progression_Status::Fail}};
+        {[](Analytics_Control& c) { c.Send_Level_Start(); }, engine::Progression_Status::Start},
+        {[](Analytics_Control& c) { c.Send_Level_Complete(); }, engine::Progression_Status::Complete},
+        {[](Analytics_Control& c) { c.Send_Level_Fail(); }, engine::Progression_Status::Fail}};
 
     // The first level, and a later one after the list has wrapped (the index keeps growing).
-    const std::vector<std::tuple<int, std::string, std::string>> levels = {
-        {0, "Level_1", "Level000_Level_1"}, {12, "Level_3", "Level012_Level_3"}};
-    for (const auto& [index, scene, expected] : levels) {
-        game->Current_Level_Index = index;
-        game->Current_Scene_Name = scene;
+    struct Level {
+        int index;
+        std::string scene;
+        std::string expected;
+    };
+    const std::vector<Level> levels = {{0, "Level_1", "Level000_Level_1"},
+                                       {12, "Level_3", "Level012_Level_3"}};
+    for (const Level& level : levels) {
+        game->Current_Level_Index = level.index;
+        game->Current_Scene_Name = level.scene;
         for (const Step& s : steps) {
-            (control->*s.send)();
-            EXPECT_EQ(Last().Kind, Analytics_Event_Kind::Progression);
-            EXPECT_EQ(Last().Status, s.status);
-            EXPECT_EQ(Last().Progression, expected);
+            s.send(*control);
+            const Analytics_Event& e = Last();
+            EXPECT_EQ(e.Kind, Analytics_Event_Kind::Progression);
+            EXPECT_EQ(e.Status, s.status);
+            EXPECT_EQ(e.Progression, level.expected);
         }
     }
 }
 
 TEST_F(Analytics_Control_Test, Design_Events_Join_The_Prefix_And_The_Item_Name) {
-    const std::vector<std::pair<void (Analytics_Control::*)(std::string_view), std::string>> cases = {
-        {&Analytics_Control::Send_Watch_Ad_Clicked_On_Shop, "Watch_Ad_On_Shop:Wizard_Hat"},
-        {&Analytics_Control::Send_Buy_Now_Clicked_On_Shop, "Buy_Now_On_Shop:Wizard_Hat"},
-        {&Analytics_Control::Send_Watch_Ad_Clicked_On_Unlock_Screen, "Watch_Ad_On_Unlock:Wizard_Hat"},
-        {&Analytics_Control::Send_Skip_Clicked_On_Unlock_Screen, "Skip_On_Unlock:Wizard_Hat"},
-        {&Analytics_Control::Send_Buy_Now_Clicked_On_Unlock_Screen, "Buy_Now_On_Unlock:Wizard_Hat"},
+    const std::vector<std::pair<void (*)(Analytics_Control&, std::string_view), std::string>> cases = {
+        {[](Analytics_Control& c, std::string_view n) { c.Send_Watch_Ad_Clicked_On_Shop(n); },
+         "Watch_Ad_On_Shop:Wizard_Hat"},
+        {[](Analytics_Control& c, std::string_view n) { c.Send_Buy_Now_Clicked_On_Shop(n); },
+         "Buy_Now_On_Shop:Wizard_Hat"},
+        {[](Analytics_Control& c, std::string_view n) { c.Send_Watch_Ad_Clicked_On_Unlock_Screen(n); },
+         "Watch_Ad_On_Unlock:Wizard_Hat"},
+        {[](Analytics_Control& c, std::string_view n) { c.Send_Skip_Clicked_On_Unlock_Screen(n); },
+         "Skip_On_Unlock:Wizard_Hat"},
+        {[](Analytics_Control& c, std::string_view n) { c.Send_Buy_Now_Clicked_On_Unlock_Screen(n); },
+         "Buy_Now_On_Unlock:Wizard_Hat"},
     };
     for (const auto& [send, id] : cases) {
-        (control->*send)("Wizard_Hat");
+        send(*control, "Wizard_Hat");
         EXPECT_EQ(Last().Kind, Analytics_Event_Kind::Design);
         EXPECT_EQ(Last().Event_Id, id);
     }
@@ -86,19 +97,20 @@ TEST_F(Analytics_Control_Test, Design_Events_Join_The_Prefix_And_The_Item_Name) 
 
 TEST_F(Analytics_Control_Test, Ad_Events_Name_AdMob_And_The_General_Placement) {
     struct Case {
-        void (Analytics_Control::*send)();
+        void (*send)(Analytics_Control&);
         engine::Ad_Action action;
         engine::Ad_Type type;
     };
     const std::vector<Case> cases = {
-        {&Analytics_Control::Send_Interstitial_Ad_Show, engine::Ad_Action::Show,
+        {[](Analytics_Control& c) { c.Send_Interstitial_Ad_Show(); }, engine::Ad_Action::Show,
          engine::Ad_Type::Interstitial},
-        {&Analytics_Control::Send_Rewarded_Ad_Show, engine::Ad_Action::Show, engine::Ad_Type::Rewarded_Video},
-        {&Analytics_Control::Send_Rewarded_Ad_Watched, engine::Ad_Action::Reward_Received,
+        {[](Analytics_Control& c) { c.Send_Rewarded_Ad_Show(); }, engine::Ad_Action::Show,
+         engine::Ad_Type::Rewarded_Video},
+        {[](Analytics_Control& c) { c.Send_Rewarded_Ad_Watched(); }, engine::Ad_Action::Reward_Received,
          engine::Ad_Type::Rewarded_Video},
     };
     for (const Case& c : cases) {
-        (control->*c.send)();
+        c.send(*control);
         EXPECT_EQ(Last().Kind, Analytics_Event_Kind::Ad);
         EXPECT_EQ(Last().Action, c.action);
         EXPECT_EQ(Last().Type, c.type);

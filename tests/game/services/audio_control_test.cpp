@@ -125,15 +125,15 @@ TEST_F(Audio_Control_Test, Randomized_Pitch_Is_Drawn_In_Range_And_Stays) {
 
 TEST_F(Audio_Control_Test, Named_Operations_Play_Their_Sounds) {
     struct Case {
-        void (Audio_Control::*op)();
+        void (*op)(Audio_Control&);
         const char* sound;
-    } cases[] = {{&Audio_Control::Play_Success, "Success"},
-                 {&Audio_Control::Play_Fail, "Fail"},
-                 {&Audio_Control::Play_Menu_Click, "Menu_Click"},
-                 {&Audio_Control::Play_Buy_Item, "Buy_Item"},
-                 {&Audio_Control::Play_New_Item, "New_Item"}};
+    } cases[] = {{[](Audio_Control& a) { a.Play_Success(); }, "Success"},
+                 {[](Audio_Control& a) { a.Play_Fail(); }, "Fail"},
+                 {[](Audio_Control& a) { a.Play_Menu_Click(); }, "Menu_Click"},
+                 {[](Audio_Control& a) { a.Play_Buy_Item(); }, "Buy_Item"},
+                 {[](Audio_Control& a) { a.Play_New_Item(); }, "New_Item"}};
     for (const Case& c : cases) {
-        (control->*c.op)();
+        c.op(*control);
         EXPECT_EQ(audio.Count(Audio_Call_Kind::Play, c.sound), 1) << c.sound;
     }
     EXPECT_EQ(audio.Total_Calls(), 5u);
@@ -141,13 +141,13 @@ TEST_F(Audio_Control_Test, Named_Operations_Play_Their_Sounds) {
 
 TEST_F(Audio_Control_Test, Haptic_Operations_Ask_For_Their_Kind_Hosted_Here) {
     struct Case {
-        void (Audio_Control::*op)();
+        void (*op)(Audio_Control&);
         Haptic_Kind kind;
-    } cases[] = {{&Audio_Control::Play_Haptic_Heavy, Haptic_Kind::Heavy_Impact},
-                 {&Audio_Control::Play_Haptic_Medium, Haptic_Kind::Medium_Impact},
-                 {&Audio_Control::Play_Haptic_Success, Haptic_Kind::Success},
-                 {&Audio_Control::Play_Haptic_Failure, Haptic_Kind::Failure}};
-    for (const Case& c : cases) (control->*c.op)();
+    } cases[] = {{[](Audio_Control& a) { a.Play_Haptic_Heavy(); }, Haptic_Kind::Heavy_Impact},
+                 {[](Audio_Control& a) { a.Play_Haptic_Medium(); }, Haptic_Kind::Medium_Impact},
+                 {[](Audio_Control& a) { a.Play_Haptic_Success(); }, Haptic_Kind::Success},
+                 {[](Audio_Control& a) { a.Play_Haptic_Failure(); }, Haptic_Kind::Failure}};
+    for (const Case& c : cases) c.op(*control);
     const auto r = haptics.Requests();
     ASSERT_EQ(r.size(), 4u);
     for (std::size_t i = 0; i < r.size(); ++i) {
