@@ -2,8 +2,9 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
+#include "game/ui/confetti_control.h"
 
-void Game_Elements::Reflect(engine::Fields&) {
-    // The confetti slot is filled from the scene once its component exists.
+void Game_Elements::Reflect(engine::Fields& f) {
+    f.Field("Confetti_Control", Confetti_Control);
 }
 ENGINE_REGISTER_COMPONENT(Game_Elements);

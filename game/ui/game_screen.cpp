@@ -1,5 +1,125 @@
 #include "game/ui/game_screen.h"
 
+#include <charconv>
+
 #include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_text.h"
+#include "game/core/game_control.h"
+#include "game/core/quorv.h"
+#include "game/ui/progress_bar.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Screen);
+
+namespace {
+
+// Written through a stack buffer: counters change often and the text keeps its own buffer.
+void Write_Number(engine::UI_Text* text, int value) {
+    if (!text) return;
+    char buffer[16];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text->Set_Text(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+// The object's own texts, then those of its active descendants.
+void Reset_Scales_Below(engine::Object& object) {
+    for (const auto& c : object.Components())
+        if (dynamic_cast<engine::UI_Text*>(c.get())) {
+            object.Transform().Set_Local_Scale(engine::vec3(1.0f));
+            break;
+        }
+    for (engine::Transform* child : object.Transform().Children())
+        if (child->Owner().Active_Self()) Reset_Scales_Below(child->Owner());
+}
+
+void Set_Active(engine::Object* object, bool active) {
+    if (object) object->Set_Active(active);
+}
+
+}  // namespace
+
+void Game_Screen::Reflect(engine::Fields& f) {
+    f.Field("Coins_Indicator", Coins_Indicator)
+        .Field("BlueBall_Indicator", BlueBall_Indicator)
+        .Field("RedBall_Indicator", RedBall_Indicator)
+        .Field("Progress_Bar", Progress_Bar)
+        .Field("Rotate_Button", Rotate_Button)
+        .Field("Next_Button", Next_Button)
+        .Field("Tap_To_Start_Button", Tap_To_Start_Button);
+    f.Method<&Game_Screen::Rotate_Button_Clicked>("Rotate_Button_Clicked", this)
+        .Method<&Game_Screen::Next_Button_Clicked>("Next_Button_Clicked", this)
+        .Method<&Game_Screen::Start_Button_Clicked>("Start_Button_Clicked", this);
+}
+
+void Game_Screen::Show() {
+    Game_Object().Set_Active(true);
+}
+void Game_Screen::Hide() {
+    Game_Object().Set_Active(false);
+}
+
+void Game_Screen::Update_Screen() {
+    Update_Text_Scale();
+    const Game_Control* gc = Quorv::Game_Control;
+    if (!gc) return;
+    Write_Number(Coins_Indicator, gc->Coins);
+    Write_Number(BlueBall_Indicator, gc->Current_Level_BlueBall);
+    Write_Number(RedBall_Indicator, gc->RedBall);
+}
+
+void Game_Screen::Update_Text_Scale() {
+    Reset_Scales_Below(Game_Object());
+}
+
+void Game_Screen::Show_Rotate_Button(engine::Action rotate_clicked) {
+    Rotate_Clicked_Callback = std::move(rotate_clicked);
+    Set_Active(Rotate_Button, true);
+}
+void Game_Screen::Hide_Rotate_Button() {
+    Set_Active(Rotate_Button, false);
+}
+void Game_Screen::Rotate_Button_Clicked() {
+    if (Rotate_Clicked_Callback) Rotate_Clicked_Callback();
+    Hide_Rotate_Button();
+}
+
+void Game_Screen::Show_Next_Button(engine::Action next_clicked) {
+    Next_Clicked_Callback = std::move(next_clicked);
+    Set_Active(Next_Button, true);
+}
+void Game_Screen::Hide_Next_Button() {
+    Set_Active(Next_Button, false);
+}
+void Game_Screen::Next_Button_Clicked() {
+    if (Next_Clicked_Callback) Next_Clicked_Callback();
+    Hide_Next_Button();
+}
+
+void Game_Screen::Show_Start_Button(engine::Action tap_to_start_clicked) {
+    Tap_To_Start_Clicked_Callback = std::move(tap_to_start_clicked);
+    Set_Active(Tap_To_Start_Button, true);
+}
+void Game_Screen::Hide_Start_Button() {
+    Set_Active(Tap_To_Start_Button, false);
+}
+void Game_Screen::Start_Button_Clicked() {
+    if (Tap_To_Start_Clicked_Callback) Tap_To_Start_Clicked_Callback();
+    Hide_Start_Button();
+}
+
+void Game_Screen::Coin_Bumper() {
+    if (Coins_Indicator) CollectItem_Bumper(Coins_Indicator->Transform());
+}
+void Game_Screen::BlueBall_Bumper() {
+    if (BlueBall_Indicator) CollectItem_Bumper(BlueBall_Indicator->Transform());
+}
+void Game_Screen::RedBall_Bumper() {
+    if (RedBall_Indicator) CollectItem_Bumper(RedBall_Indicator->Transform());
+}
+
+void Game_Screen::CollectItem_Bumper(engine::Transform& bump_transform) {
+    engine::Tweens tweens = engine::Tweens::Of(World());
+    tweens.Sequence().Insert(0.0f, tweens.Punch_Scale(bump_transform, engine::vec3(0.5f), 0.2f, 10, 1.0f));
+}

@@ -1,7 +1,53 @@
 #pragma once
-// Screen component; its behaviour arrives with the screens work.
+// The heads-up display while a level is played: the coin, blue-ball and red-ball counters
+// (read from Game_Control, never copied), their punch when something is collected, the
+// level progress bar and three optional buttons a flow section may show with a callback.
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 
+namespace engine {
+class Object;
+class UI_Text;
+}  // namespace engine
+class Progress_Bar;
+
 class Game_Screen : public engine::Component {
-public:
+  public:
+    engine::UI_Text* Coins_Indicator = nullptr;
+    engine::UI_Text* BlueBall_Indicator = nullptr;
+    engine::UI_Text* RedBall_Indicator = nullptr;
+    ::Progress_Bar* Progress_Bar = nullptr;
+    engine::Object* Rotate_Button = nullptr;
+    engine::Object* Next_Button = nullptr;
+    engine::Object* Tap_To_Start_Button = nullptr;
+    // Kept after a click: a later click without a new show calls them again.
+    engine::Action Rotate_Clicked_Callback;
+    engine::Action Next_Clicked_Callback;
+    engine::Action Tap_To_Start_Clicked_Callback;
+
+    void Show();
+    void Hide();
+    // Undoes any bump left behind, then writes the three counters.
+    void Update_Screen();
+
+    void Show_Rotate_Button(engine::Action rotate_clicked);
+    void Hide_Rotate_Button();
+    void Rotate_Button_Clicked();
+    void Show_Next_Button(engine::Action next_clicked);
+    void Hide_Next_Button();
+    void Next_Button_Clicked();
+    void Show_Start_Button(engine::Action tap_to_start_clicked);
+    void Hide_Start_Button();
+    void Start_Button_Clicked();
+
+    void Coin_Bumper();
+    void BlueBall_Bumper();
+    void RedBall_Bumper();
+
+    void Reflect(engine::Fields& f) override;
+
+  private:
+    // Each call adds its own punch; earlier ones on the same object keep running.
+    void CollectItem_Bumper(engine::Transform& bump_transform);
+    void Update_Text_Scale();
 };

@@ -1,5 +1,65 @@
 #include "game/ui/level_completed_screen.h"
 
+#include <charconv>
+
 #include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui_text.h"
+#include "game/core/game_control.h"
+#include "game/core/quorv.h"
 
 ENGINE_REGISTER_COMPONENT(Level_Completed_Screen);
+
+namespace {
+
+// prefix, number, suffix into one stack buffer; enough for any int and the longest suffix here.
+void Write(engine::UI_Text& text, std::string_view prefix, int value, std::string_view suffix) {
+    char buffer[64];
+    char* p = std::copy(prefix.begin(), prefix.end(), buffer);
+    p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
+    p = std::copy(suffix.begin(), suffix.end(), p);
+    text.Set_Text(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
+}
+
+}  // namespace
+
+void Level_Completed_Screen::Reflect(engine::Fields& f) {
+    f.Field("Gained_Text", Gained_Text).Field("Multipler_Text", Multipler_Text);
+    f.Method<&Level_Completed_Screen::Next_Clicked>("Next_Clicked", this);
+}
+
+void Level_Completed_Screen::Show(engine::Action next_callback) {
+    Next_Callback = std::move(next_callback);
+    Game_Object().Set_Active(true);
+}
+
+void Level_Completed_Screen::Hide() {
+    Game_Object().Set_Active(false);
+}
+
+void Level_Completed_Screen::Next_Clicked() {
+    if (Next_Callback) Next_Callback();
+}
+
+void Level_Completed_Screen::Set_Multipler_Text(int gained_count) {
+    if (!Multipler_Text || !Quorv::Game_Control) return;
+    // Decided by the blue balls carried, not by the zone reached.
+    if (Quorv::Game_Control->Current_Level_BlueBall <= 0) {
+        Multipler_Text->Set_Enabled(false);
+        return;
+    }
+    Multipler_Text->Set_Enabled(true);
+    Write(*Multipler_Text, "x", gained_count, "");
+}
+
+void Level_Completed_Screen::Set_Gained_Text() {
+    if (!Gained_Text || !Quorv::Game_Control) return;
+    const int coins = Quorv::Game_Control->Current_Level_Coins;
+    if (coins <= 0) {
+        Gained_Text->Set_Enabled(false);
+        return;
+    }
+    Gained_Text->Set_Enabled(true);
+    Write(*Gained_Text, "", coins, " Coin earned");
+}

@@ -1,7 +1,27 @@
 #pragma once
-// Screen component; its behaviour arrives with the screens work.
+// The panel of a won level: the multiplier reached and the coins the level earned. The
+// level-completion step fills the two texts right after the panel has been shown.
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 
+namespace engine {
+class UI_Text;
+}
+
 class Level_Completed_Screen : public engine::Component {
-public:
+  public:
+    engine::Action Next_Callback;
+    engine::UI_Text* Gained_Text = nullptr;
+    engine::UI_Text* Multipler_Text = nullptr;
+
+    void Show(engine::Action next_callback);
+    void Hide();
+    void Next_Clicked();
+
+    // "x<gained_count>", or the text switched off when the level ended with no blue balls.
+    void Set_Multipler_Text(int gained_count);
+    // "<coins> Coin earned" from the level's coins, or the text switched off when there are none.
+    void Set_Gained_Text();
+
+    void Reflect(engine::Fields& f) override;
 };

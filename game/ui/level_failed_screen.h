@@ -1,7 +1,15 @@
 #pragma once
-// Screen component; its behaviour arrives with the screens work.
+// The panel of a lost level; its next button hands back to the flow through the callback.
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 
 class Level_Failed_Screen : public engine::Component {
-public:
+  public:
+    engine::Action Next_Callback;
+
+    void Show(engine::Action next_callback);
+    void Hide();
+    void Next_Clicked();
+
+    void Reflect(engine::Fields& f) override;
 };
