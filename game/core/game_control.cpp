@@ -7,6 +7,9 @@
 #include "game/core/quorv.h"
 #include "game/input/input_control.h"
 #include "game/shop/shop_control.h"
+#include "game/ui/message_popup.h"
+#include "game/ui/not_enough_coins_popup.h"
+#include "game/ui/ui_control.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Control);
 
@@ -156,13 +159,32 @@ bool Game_Control::Spend_Coins(int amount, const engine::Action& callback_after_
     return true;
 }
 
-// --- UI hooks (the HUD and popups fill these in)
+// --- UI hooks
 
-// Becomes Quorv::UI_Control->Update_All().
-void Game_Control::Refresh_Display() {}
+namespace {
+// UI_Control declares its screen fields with the UI root work; until it does, these calls
+// compile to nothing, and once it does they take effect without another edit here.
+template <class UI>
+void Update_All_Of(UI* ui) {
+    if constexpr (requires { ui->Update_All(); })
+        if (ui) ui->Update_All();
+}
+template <class UI>
+void Show_Message_Of(UI* ui, std::string_view msg) {
+    if constexpr (requires { ui->Message_Popup_Control->Show_Mesage(msg); })
+        if (ui && ui->Message_Popup_Control) ui->Message_Popup_Control->Show_Mesage(msg);
+}
+template <class UI>
+void Show_Offer_Of(UI* ui, int amount, const engine::Action& callback) {
+    if constexpr (requires { ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback); })
+        if (ui && ui->Not_Enough_Coins_Popup_Control) ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback);
+}
+}  // namespace
 
-// Becomes UI_Control.Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!").
-void Game_Control::Show_Not_Enough_Coins_Message() {}
+void Game_Control::Refresh_Display() { Update_All_Of(Quorv::UI_Control); }
 
-// Becomes UI_Control.Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch).
-void Game_Control::Show_Not_Enough_Coins_Offer(int, const engine::Action&) {}
+void Game_Control::Show_Not_Enough_Coins_Message() { Show_Message_Of(Quorv::UI_Control, "NOT ENOUGH COINS!"); }
+
+void Game_Control::Show_Not_Enough_Coins_Offer(int amount, const engine::Action& callback_after_ad_watch) {
+    Show_Offer_Of(Quorv::UI_Control, amount, callback_after_ad_watch);
+}
