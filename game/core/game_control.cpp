@@ -177,13 +177,18 @@ void Show_Message_Of(UI* ui, std::string_view msg) {
 template <class UI>
 void Show_Offer_Of(UI* ui, int amount, const engine::Action& callback) {
     if constexpr (requires { ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback); })
-        if (ui && ui->Not_Enough_Coins_Popup_Control) ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback);
+        if (ui && ui->Not_Enough_Coins_Popup_Control)
+            ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback);
 }
 }  // namespace
 
-void Game_Control::Refresh_Display() { Update_All_Of(Quorv::UI_Control); }
+void Game_Control::Refresh_Display() {
+    Update_All_Of(Quorv::UI_Control);
+}
 
-void Game_Control::Show_Not_Enough_Coins_Message() { Show_Message_Of(Quorv::UI_Control, "NOT ENOUGH COINS!"); }
+void Game_Control::Show_Not_Enough_Coins_Message() {
+    Show_Message_Of(Quorv::UI_Control, "NOT ENOUGH COINS!");
+}
 
 void Game_Control::Show_Not_Enough_Coins_Offer(int amount, const engine::Action& callback_after_ad_watch) {
     Show_Offer_Of(Quorv::UI_Control, amount, callback_after_ad_watch);
