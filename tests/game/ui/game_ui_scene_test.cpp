@@ -1,0 +1,157 @@
+// The "Game_UI" root of the main scene: the HUD, result panels, confetti and popups as the
+// flow finds them, and a HUD that leaves the steering drags to the touch surface below it.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/particle_effect.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_canvas_group.h"
+#include "engine/ui/ui_graphic.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
+#include "game/core/game_elements.h"
+#include "game/core/quorv.h"
+#include "game/ui/confetti_control.h"
+#include "game/ui/game_screen.h"
+#include "game/ui/level_completed_screen.h"
+#include "game/ui/level_failed_screen.h"
+#include "game/ui/message_popup.h"
+#include "game/ui/not_enough_coins_popup.h"
+#include "game/ui/progress_bar.h"
+
+namespace {
+
+struct Next_Counter : engine::Component {
+    int Calls = 0;
+    void Next() { ++Calls; }
+};
+
+class Game_UI_Scene_Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::Set_Console(false);
+        Quorv::Clear();
+        const engine::Scene_Result r = world.Load_Scene_Now("Main");
+        ASSERT_TRUE(r.Ok) << r.Error;
+        scene = r.Handle;
+    }
+    void TearDown() override { Quorv::Clear(); }
+
+    template <class T>
+    T* Find(std::string_view path) {
+        engine::Object* o = world.Find_Path(scene, path);
+        return o ? o->Get_Component<T>() : nullptr;
+    }
+
+    engine::World world;
+    engine::Scene_Handle scene;
+};
+
+TEST_F(Game_UI_Scene_Test, Every_Screen_Is_Wired_And_Starts_Hidden) {
+    auto* canvas = Find<engine::UI_Canvas>("Game_UI");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->Sort_Order, 10);
+    EXPECT_EQ(canvas->Reference_Resolution, engine::vec2(1080.0f, 1920.0f));
+
+    auto* hud = Find<Game_Screen>("Game_UI/Game_Screen");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->Game_Object().Active_Self());
+    for (engine::UI_Text* t : {hud->Coins_Indicator, hud->BlueBall_Indicator, hud->RedBall_Indicator})
+        ASSERT_NE(t, nullptr);
+    ASSERT_NE(hud->Progress_Bar, nullptr);
+    ASSERT_NE(hud->Progress_Bar->Progress_Fill, nullptr);
+    for (engine::Object* b : {hud->Rotate_Button, hud->Next_Button, hud->Tap_To_Start_Button}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->Active_Self()) << b->Name();
+    }
+
+    auto* completed = Find<Level_Completed_Screen>("Game_UI/Level_Completed");
+    ASSERT_NE(completed, nullptr);
+    EXPECT_FALSE(completed->Game_Object().Active_Self());
+    EXPECT_NE(completed->Gained_Text, nullptr);
+    EXPECT_NE(completed->Multipler_Text, nullptr);
+    auto* failed = Find<Level_Failed_Screen>("Game_UI/Level_Failed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_FALSE(failed->Game_Object().Active_Self());
+
+    auto* message = Find<Message_Popup>("Game_UI/Message_Popup");
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->Game_Object().Active_Self());
+    EXPECT_NE(message->Canvas_Group, nullptr);
+    EXPECT_NE(message->Message_Text, nullptr);
+    auto* offer = Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->Game_Object().Active_Self());
+    EXPECT_EQ(offer->Offer_Amount, 500);
+
+    ASSERT_NE(Quorv::Game_Elements, nullptr);
+    ASSERT_NE(Quorv::Game_Elements->Confetti_Control, nullptr);
+    auto* effect = Quorv::Game_Elements->Confetti_Control->Confetti_Particles;
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->Play_On_Start);
+}
+
+TEST_F(Game_UI_Scene_Test, The_Result_Panels_Next_Buttons_Reach_Their_Screens) {
+    auto* counter = &world.Create_Object("Counter").Add_Component<Next_Counter>();
+    auto* completed = Find<Level_Completed_Screen>("Game_UI/Level_Completed");
+    auto* failed = Find<Level_Failed_Screen>("Game_UI/Level_Failed");
+    ASSERT_TRUE(completed && failed);
+    completed->Show(engine::Bind<&Next_Counter::Next>(counter));
+    failed->Show(engine::Bind<&Next_Counter::Next>(counter));
+    for (const char* path : {"Game_UI/Level_Completed/Next_Button", "Game_UI/Level_Failed/Next_Button"}) {
+        auto* button = Find<engine::UI_Button>(path);
+        ASSERT_NE(button, nullptr) << path;
+        button->Click();
+    }
+    EXPECT_EQ(counter->Calls, 2);
+}
+
+TEST_F(Game_UI_Scene_Test, The_Shown_HUD_Lets_Touches_Through_Except_On_Its_Buttons) {
+    auto* hud = Find<Game_Screen>("Game_UI/Game_Screen");
+    ASSERT_NE(hud, nullptr);
+    hud->Show();
+    hud->Progress_Bar->Show();
+    world.Step(0.02f);
+
+    std::vector<engine::UI_Graphic*> graphics;
+    hud->Game_Object().Get_Components_In_Children(graphics, true);
+    ASSERT_FALSE(graphics.empty());
+    for (engine::UI_Graphic* g : graphics)
+        if (g->Raycast_Target) {
+            EXPECT_NE(g->Get_Component<engine::UI_Button>(), nullptr) << g->Game_Object().Path();
+        }
+
+    // The middle of each counter and of the bar: nothing of the HUD answers there.
+    auto& ui = engine::UI_System::Of(world);
+    for (engine::Object* o : {&hud->Coins_Indicator->Game_Object(), &hud->RedBall_Indicator->Game_Object(),
+                              &hud->Progress_Bar->Game_Object()}) {
+        const engine::vec2 centre = engine::Rect_Transform::Of(*o).Screen_Rect().Center();
+        engine::UI_Graphic* hit = ui.Raycast(centre);
+        if (hit) {
+            EXPECT_FALSE(hit->Game_Object().Transform().Is_Child_Of(hud->Transform())) << o->Path();
+        }
+    }
+
+    // The tap-to-start button covers the screen while it is shown.
+    hud->Show_Start_Button({});
+    engine::UI_Graphic* hit = ui.Raycast({540.0f, 960.0f});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(&hit->Game_Object(), hud->Tap_To_Start_Button);
+}
+
+TEST_F(Game_UI_Scene_Test, The_Message_Popup_Fades_Its_Scene_Canvas_Group) {
+    auto* message = Find<Message_Popup>("Game_UI/Message_Popup");
+    ASSERT_NE(message, nullptr);
+    message->Show_Mesage("NOT ENOUGH COINS!");
+    EXPECT_EQ(message->Message_Text->Text(), "NOT ENOUGH COINS!");
+    for (int i = 0; i < 10; ++i) world.Step(0.02f);
+    EXPECT_EQ(message->State, 0);
+    EXPECT_FLOAT_EQ(message->Canvas_Group->Alpha(), 1.0f);
+    EXPECT_FALSE(message->Canvas_Group->Blocks_Raycasts);  // a note, never in the way of the shop
+}
+
+}  // namespace
