@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen.h"
 #include "engine/render/particle_effect.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
@@ -35,6 +36,8 @@ class Game_UI_Scene_Test : public ::testing::Test {
     void SetUp() override {
         engine::Log::Set_Console(false);
         Quorv::Clear();
+        // Made up front: the UI system would otherwise add it during the systems' input pass.
+        engine::Screen::Of(world);
         const engine::Scene_Result r = world.Load_Scene_Now("Main");
         ASSERT_TRUE(r.Ok) << r.Error;
         scene = r.Handle;
