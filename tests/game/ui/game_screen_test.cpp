@@ -125,47 +125,49 @@ TEST_F(Game_Screen_Test, The_Scale_Reset_Reaches_Texts_Under_Active_Objects_Only
 }
 
 TEST_F(Game_Screen_Test, Buttons_Show_With_A_Callback_Call_It_On_Every_Click_And_Hide) {
-    using Show = void (Game_Screen::*)(engine::Action);
-    using Plain = void (Game_Screen::*)();
+    // Plain functions, not member pointers: the sanitizer misreads calls through those.
     struct Case {
         const char* name;
-        engine::Object* Game_Screen::*button;
-        Show show;
-        Plain hide;
-        Plain clicked;
+        engine::Object* (*button)(Game_Screen&);
+        void (*show)(Game_Screen&, engine::Action);
+        void (*hide)(Game_Screen&);
+        void (*clicked)(Game_Screen&);
     };
     const Case cases[] = {
-        {"rotate", &Game_Screen::Rotate_Button, &Game_Screen::Show_Rotate_Button,
-         &Game_Screen::Hide_Rotate_Button, &Game_Screen::Rotate_Button_Clicked},
-        {"next", &Game_Screen::Next_Button, &Game_Screen::Show_Next_Button, &Game_Screen::Hide_Next_Button,
-         &Game_Screen::Next_Button_Clicked},
-        {"start", &Game_Screen::Tap_To_Start_Button, &Game_Screen::Show_Start_Button,
-         &Game_Screen::Hide_Start_Button, &Game_Screen::Start_Button_Clicked},
+        {"rotate", [](Game_Screen& s) { return s.Rotate_Button; },
+         [](Game_Screen& s, engine::Action a) { s.Show_Rotate_Button(std::move(a)); },
+         [](Game_Screen& s) { s.Hide_Rotate_Button(); }, [](Game_Screen& s) { s.Rotate_Button_Clicked(); }},
+        {"next", [](Game_Screen& s) { return s.Next_Button; },
+         [](Game_Screen& s, engine::Action a) { s.Show_Next_Button(std::move(a)); },
+         [](Game_Screen& s) { s.Hide_Next_Button(); }, [](Game_Screen& s) { s.Next_Button_Clicked(); }},
+        {"start", [](Game_Screen& s) { return s.Tap_To_Start_Button; },
+         [](Game_Screen& s, engine::Action a) { s.Show_Start_Button(std::move(a)); },
+         [](Game_Screen& s) { s.Hide_Start_Button(); }, [](Game_Screen& s) { s.Start_Button_Clicked(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Object* button = hud->*c.button;
+        engine::Object* button = c.button(*hud);
         counter->Clicks = 0;
 
         // No callback yet: a click only hides.
         button->Set_Active(true);
-        (hud->*c.clicked)();
+        c.clicked(*hud);
         EXPECT_FALSE(button->Active_Self());
         EXPECT_EQ(counter->Clicks, 0);
 
-        (hud->*c.show)(engine::Bind<&Click_Counter::Clicked>(counter));
+        c.show(*hud, engine::Bind<&Click_Counter::Clicked>(counter));
         EXPECT_TRUE(button->Active_Self());
         EXPECT_EQ(counter->Clicks, 0);
-        (hud->*c.clicked)();
+        c.clicked(*hud);
         EXPECT_EQ(counter->Clicks, 1);
         EXPECT_FALSE(button->Active_Self());
 
         // The callback stays stored.
-        (hud->*c.clicked)();
+        c.clicked(*hud);
         EXPECT_EQ(counter->Clicks, 2);
 
-        (hud->*c.show)({});
-        (hud->*c.hide)();
+        c.show(*hud, {});
+        c.hide(*hud);
         EXPECT_FALSE(button->Active_Self());
     }
 }
