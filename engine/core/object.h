@@ -1,7 +1,7 @@
 #pragma once
 // A scene object: name, tag, active flag, transform and components. Objects are made
 // and owned by the World; game code holds plain pointers and learns of destruction
-// through component callbacks.
+// through component callbacks or the object's life token (tweens on its transform).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ struct Scene_Handle {
     friend bool operator==(Scene_Handle, Scene_Handle) = default;
 };
 
-class Object {
+class Object : public Life_Holder {
   public:
     Object(World& world, std::string name, Scene_Handle scene);
     ~Object();

@@ -1,5 +1,11 @@
 #include "engine/tween/tween_systems.h"
 
+#include "engine/tween/tween_runner.h"
+
 namespace engine {
-void Add_Tween_Systems(World&, const App_Options&) {}
+
+void Add_Tween_Systems(World& world, const App_Options&) {
+    if (!world.Get_System<Tween_Runner>()) world.Add_System<Tween_Runner>();
+}
+
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// The tween runner.
+// The tween runner: advances every tween once per frame after the late updates.
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 

@@ -1,5 +1,55 @@
 #include "game/gameplay/camera_control.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween.h"
 
 ENGINE_REGISTER_COMPONENT(Camera_Control);
+
+void Camera_Control::Reflect(engine::Fields& f) {
+    f.Field("Camera", Camera).Field("Home_Camera", Home_Camera).Field("Game_Camera", Game_Camera);
+}
+
+void Camera_Control::Awake() {
+    engine::Tweens::Init(World());
+}
+
+void Camera_Control::Set_Home_Camera() {
+    Animate_Camera(Home_Camera, 0.5f);
+}
+
+void Camera_Control::Set_Game_Camera() {
+    Animate_Camera(Game_Camera, 0.5f);
+}
+
+void Camera_Control::Set_Selected_Camera(engine::Camera* selected_Camera, float duration) {
+    Animate_Camera(selected_Camera, duration);
+}
+
+void Camera_Control::Shake_GameCamera(engine::Transform* shake_transform) {
+    if (gameShaking || !shake_transform) return;
+    gameShaking = true;
+    // Cleared however the shake ends: a shaken object unloaded with its level must not block
+    // every later shake.
+    engine::Tweens::Of(World())
+        .Shake_Position(*shake_transform, 0.5f, engine::vec3(0.25f), 10, 90.0f, true)
+        .On_Kill(engine::Bind<&Camera_Control::Shake_Ended>(this));
+}
+
+void Camera_Control::Shake_Ended() {
+    gameShaking = false;
+}
+
+void Camera_Control::Animate_Camera(engine::Camera* target, float duration) {
+    if (!Camera || !target) return;
+    engine::Tweens tweens = engine::Tweens::Of(World());
+    engine::Transform& view = Camera->Transform();
+    const engine::Transform& pose = target->Transform();
+    tweens.Sequence()
+        .Insert(0.0f, tweens.Field_Of_View(*Camera, target->Field_Of_View, duration))
+        .Insert(0.0f, tweens.Move(view, pose.Position(), duration))
+        .Insert(0.0f, tweens.Rotate(view, pose.Euler_Angles(), duration))
+        .Play();
+}

@@ -1,0 +1,51 @@
+#include "game/gameplay/time_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+ENGINE_REGISTER_COMPONENT(Time_Manager);
+
+namespace {
+constexpr float Normal_Physics_Step = 0.02f;
+}
+
+void Time_Manager::Reflect(engine::Fields& f) {
+    f.Field("waitTime", waitTime)
+        .Field("slowdownLength", slowdownLength)
+        .Field("slowdownFactor", slowdownFactor);
+}
+
+void Time_Manager::DoSlowmotion() {
+    engine::Clock& clock = World().Time();
+    clock.Time_Scale = slowdownFactor;
+    // Only the time scale ramps back; the shorter physics step stays for the rest of the run.
+    clock.Fixed_Delta_Time = clock.Time_Scale * Normal_Physics_Step;
+    SlowTime = true;
+}
+
+void Time_Manager::DoMotionNormal() {
+    Start_Routine(WaitAndMotionNormal());
+}
+
+engine::Routine Time_Manager::WaitAndMotionNormal() {
+    engine::Clock& clock = World().Time();
+    while (SlowTime) {
+        clock.Time_Scale += (1.0f / slowdownLength) * clock.Unscaled_Delta_Time;
+        clock.Time_Scale = std::clamp(clock.Time_Scale, 0.0f, 1.0f);
+        if (clock.Time_Scale >= waitTime) {
+            engine::Log::Info("DO NORMAL");
+            clock.Time_Scale = 1.0f;
+            SlowTime = false;
+        }
+        co_await engine::Wait_Frame();
+    }
+}
+
+void Time_Manager::On_Destroy() {
+    // The ramp dies with its level; the next level must not inherit slow motion.
+    if (SlowTime) World().Time().Time_Scale = 1.0f;
+}
