@@ -2,8 +2,21 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/services/preferences.h"
+#include "game/core/quorv.h"
+#include "game/input/input_control.h"
+#include "game/shop/shop_control.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Control);
+
+namespace {
+// Keys of the preferences store.
+constexpr std::string_view Coins_Key = "Coins";
+constexpr std::string_view Current_Level_Index_Key = "Current_Level_Index";
+constexpr std::string_view Shop_Data_Key = "Shop_Data";
+constexpr std::string_view Save_Data_Version_Key = "Save_Data_Version";
+}  // namespace
 
 void Game_Control::Reflect(engine::Fields& f) {
     f.Field("Coins", Coins)
@@ -41,17 +54,115 @@ engine::Routine Game_Control::Slow_Update() {
 
 void Game_Control::Play_Level() {
     Playing = true;
+    if (Quorv::Input_Control) Quorv::Input_Control->Enable_Input();
     Call_Level_Play_Listeners();
 }
 
 void Game_Control::Level_Completed() {
     Playing = false;
+    if (Quorv::Input_Control) Quorv::Input_Control->Disable_Input();
     Call_Level_Stop_Listeners();
     Call_Level_Complete_Listeners();
 }
 
 void Game_Control::Level_Failed() {
     Playing = false;
+    if (Quorv::Input_Control) Quorv::Input_Control->Disable_Input();
     Call_Level_Stop_Listeners();
     Call_Level_Fail_Listeners();
 }
+
+// --- save data
+
+void Game_Control::Load_Game_State() {
+    Load_Game_Data();
+    Refresh_Display();
+}
+
+bool Game_Control::Is_Save_Data_Valid() {
+    if (engine::Preferences::Of(World()).Get_Int(Save_Data_Version_Key, 0) == Save_Data_Version) return true;
+    engine::Log::Info("Game data invalid!");
+    return false;
+}
+
+void Game_Control::Load_Game_Data() {
+    if (!Is_Save_Data_Valid()) return;
+    const engine::Preferences& store = engine::Preferences::Of(World());
+    Coins = store.Get_Int(Coins_Key, 0);
+    // A level index set in the scene wins over the stored one, and keeps the scene's shop.
+    if (Current_Level_Index == 0) {
+        // The game never writes a negative index; one would select no level at all.
+        const int stored_index = store.Get_Int(Current_Level_Index_Key, 0);
+        if (stored_index > 0) Current_Level_Index = stored_index;
+        if (Quorv::Shop_Control) Quorv::Shop_Control->Set_Save_Data(store.Get_String(Shop_Data_Key, ""));
+    }
+    engine::Log::Info("Game Data Loaded!");
+}
+
+void Game_Control::Save_Game_Data() {
+    engine::Preferences& store = engine::Preferences::Of(World());
+    store.Set_Int(Coins_Key, Coins);
+    store.Set_Int(Current_Level_Index_Key, Current_Level_Index);
+    // Without a shop the stored item states are kept rather than wiped.
+    if (Quorv::Shop_Control) store.Set_String(Shop_Data_Key, Quorv::Shop_Control->Get_Save_Data());
+    store.Set_Int(Save_Data_Version_Key, Save_Data_Version);
+    engine::Log::Info("Game Data Saved!");
+}
+
+// --- wallet
+
+void Game_Control::Earn_Coins(int amount) {
+    Coins += amount;
+    Current_Level_Coins += amount;
+    Refresh_Display();
+}
+
+void Game_Control::Earn_BlueBall(int amount) {
+    BlueBall += amount;
+    Current_Level_BlueBall += amount;
+    Refresh_Display();
+}
+
+void Game_Control::Earn_RedBall(int amount) {
+    RedBall += amount;
+    Current_Level_RedBall += 1;
+    Refresh_Display();
+}
+
+void Game_Control::Lose_BlueBall(int amount) {
+    Current_Level_BlueBall = Current_Level_BlueBall - amount < 0 ? 0 : Current_Level_BlueBall - amount;
+    Refresh_Display();
+}
+
+void Game_Control::Reset_Current_RedBall_After_Evolve() { Current_Level_RedBall = 0; }
+
+bool Game_Control::Spend_Coins(int amount) {
+    if (Coins < amount) {
+        Show_Not_Enough_Coins_Message();
+        return false;
+    }
+    Coins -= amount;
+    Refresh_Display();
+    return true;
+}
+
+bool Game_Control::Spend_Coins(int amount, const engine::Action& callback_after_ad_watch) {
+    if (Coins < amount) {
+        Show_Not_Enough_Coins_Offer(amount, callback_after_ad_watch);
+        return false;
+    }
+    Coins -= amount;
+    Refresh_Display();
+    return true;
+}
+
+// --- UI hooks (the HUD and popups fill these in)
+
+// Becomes Quorv::UI_Control->Update_All().
+void Game_Control::Refresh_Display() {}
+
+// Becomes UI_Control.Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!").
+void Game_Control::Show_Not_Enough_Coins_Message() {}
+
+// Becomes UI_Control.Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch).
+void Game_Control::Show_Not_Enough_Coins_Offer(int, const engine::Action&) {}

@@ -1,7 +1,7 @@
 #pragma once
-// The game state: drives per-frame gameplay only while a level is played, announces
-// level events to the level objects that registered for them, and (with the save and
-// level work) keeps progress and loads levels.
+// The game state: keeps the player's progress and the wallet, saves and loads them,
+// drives per-frame gameplay only while a level is played, and announces level events to
+// the level objects that registered for them (with the level work it also loads levels).
 #include <string>
 #include <vector>
 
@@ -16,10 +16,13 @@ class Level_Control;
 class Player_Control;
 
 class Game_Control : public engine::Component {
-  public:
+    // The save format this build writes and accepts; not a scene field.
+    int Save_Data_Version = 1;
+
+public:
     using Listener = engine::Action;
 
-    // Progress and the current level's counters (the save and wallet work fills their behaviour).
+    // Progress (saved: Coins, Current_Level_Index) and the current level's counters.
     int Coins = 0;
     int RedBall = 0;
     int BlueBall = 0;
@@ -54,6 +57,25 @@ class Game_Control : public engine::Component {
     void Add_Level_Fail_Listener(const Listener& l) { Level_Fail_Listeners.Add_Unique(l); }
     void Remove_Level_Fail_Listener(const Listener& l) { Level_Fail_Listeners.Remove(l); }
 
+    // Loads the saved progress once at start, then refreshes the display.
+    void Load_Game_State();
+    // Writes coins, level index, shop states and the format version to the store.
+    void Save_Game_Data();
+
+    // The wallet: the only way gameplay, popups and the shop change coins and balls.
+    void Earn_Coins(int amount);
+    void Earn_BlueBall(int amount);
+    // One red ball per pickup, whatever the amount.
+    void Earn_RedBall(int amount);
+    // The carried blue balls never drop below 0.
+    void Lose_BlueBall(int amount);
+    void Reset_Current_RedBall_After_Evolve();
+    // With too few coins: the "NOT ENOUGH COINS!" message, false, nothing changes.
+    bool Spend_Coins(int amount);
+    // With too few coins: the offer to watch a video for amount coins, which calls
+    // callback_after_ad_watch after the reward; false, nothing changes.
+    bool Spend_Coins(int amount, const engine::Action& callback_after_ad_watch);
+
     // Play begins: input on, then the level play listeners.
     void Play_Level();
     // Play ends: input off, then the stop listeners and the complete (or fail) listeners.
@@ -65,8 +87,15 @@ class Game_Control : public engine::Component {
     void Update() override;
     void Fixed_Update() override;
 
-  private:
-    int Save_Data_Version = 1;
+private:
+    void Load_Game_Data();
+    bool Is_Save_Data_Valid();
+
+    // Hooks to the UI, filled in once the HUD and the popups exist; until then they do nothing.
+    void Refresh_Display();
+    void Show_Not_Enough_Coins_Message();
+    void Show_Not_Enough_Coins_Offer(int amount, const engine::Action& callback_after_ad_watch);
+
     void Call_Level_Play_Listeners() { Level_Play_Listeners.Pass(); }
     void Call_Level_Stop_Listeners() { Level_Stop_Listeners.Pass(); }
     void Call_Level_Complete_Listeners() { Level_Complete_Listeners.Pass(); }

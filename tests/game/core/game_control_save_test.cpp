@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/services/preferences.h"
+#include "game/core/game_control.h"
+#include "game/core/quorv.h"
+#include "game/input/input_control.h"
+#include "game/shop/shop_control.h"
+#include "game/shop/shop_item.h"
+
+namespace {
+using State = Shop_Item::e_Item_State;
+
+constexpr const char* Stored_Shop =
+    R"({"Shop_Items":[{"Item_Name":"Skin_A","Item_State":4},{"Item_Name":"Skin_B","Item_State":5}]})";
+
+class Save_Data : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::Set_Console(false);
+        Quorv::Clear();
+        engine::Object& shop_object = world.Create_Object("Shop_Control");
+        skin_a = &world.Create_Object("Skin_A", &shop_object).Add_Component<Shop_Item>();
+        skin_a->State = State::In_Use;
+        skin_b = &world.Create_Object("Skin_B", &shop_object).Add_Component<Shop_Item>();
+        skin_b->State = State::Buyable;
+        Quorv::Shop_Control = &shop_object.Add_Component<Shop_Control>();
+        game = &world.Create_Object("Game_Control").Add_Component<Game_Control>();
+        Quorv::Game_Control = game;
+    }
+    void TearDown() override { Quorv::Clear(); }
+
+    engine::Preferences& Store() { return engine::Preferences::Of(world); }
+    void Store_Save(int version, int coins, int index, const std::string& shop) {
+        Store().Set_Int("Save_Data_Version", version);
+        Store().Set_Int("Coins", coins);
+        Store().Set_Int("Current_Level_Index", index);
+        Store().Set_String("Shop_Data", shop);
+    }
+
+    engine::World world;
+    engine::Log_Capture log;
+    Game_Control* game = nullptr;
+    Shop_Item* skin_a = nullptr;
+    Shop_Item* skin_b = nullptr;
+};
+
+TEST_F(Save_Data, FirstStartLoadsNothing) {
+    game->Load_Game_State();
+    EXPECT_EQ(log.Count("Game data invalid!"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(game->Coins, 0);
+    EXPECT_EQ(game->Current_Level_Index, 0);
+    EXPECT_EQ(skin_a->State, State::In_Use);
+    EXPECT_FALSE(Store().Has_Key("Save_Data_Version"));  // loading writes nothing
+}
+
+TEST_F(Save_Data, ValidSaveLoadsCoinsLevelAndShop) {
+    Store_Save(1, 250, 7, Stored_Shop);
+    game->Load_Game_State();
+    EXPECT_EQ(log.Count("Game Data Loaded!"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(game->Coins, 250);
+    EXPECT_EQ(game->Current_Level_Index, 7);
+    EXPECT_EQ(skin_a->State, State::Owned);
+    EXPECT_EQ(skin_b->State, State::In_Use);
+}
+
+TEST_F(Save_Data, OtherVersionIsIgnoredEntirely) {
+    game->Coins = 12;  // the scene's value
+    Store_Save(2, 250, 7, Stored_Shop);
+    game->Load_Game_State();
+    EXPECT_EQ(log.Count("Game data invalid!"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(game->Coins, 12);
+    EXPECT_EQ(game->Current_Level_Index, 0);
+    EXPECT_EQ(skin_a->State, State::In_Use);
+    EXPECT_EQ(Store().Get_Int("Coins"), 250);  // the stored keys stay until the next save
+}
+
+TEST_F(Save_Data, LevelIndexFromTheSceneKeepsItsValueAndTheSceneShop) {
+    game->Current_Level_Index = 4;
+    Store_Save(1, 90, 9, Stored_Shop);
+    game->Load_Game_State();
+    EXPECT_EQ(game->Coins, 90);
+    EXPECT_EQ(game->Current_Level_Index, 4);
+    EXPECT_EQ(skin_a->State, State::In_Use);
+    EXPECT_EQ(skin_b->State, State::Buyable);
+    EXPECT_EQ(log.Count("Game Data Loaded!"), 1);
+}
+
+TEST_F(Save_Data, MissingKeysOfAValidSaveReadAsZeroAndEmpty) {
+    game->Coins = 40;
+    Store().Set_Int("Save_Data_Version", 1);
+    game->Load_Game_State();
+    EXPECT_EQ(game->Coins, 0);
+    EXPECT_EQ(game->Current_Level_Index, 0);
+    EXPECT_EQ(skin_a->State, State::In_Use);
+}
+
+TEST_F(Save_Data, NegativeStoredLevelIndexIsNotTaken) {
+    Store_Save(1, 5, -3, Stored_Shop);
+    game->Load_Game_State();
+    EXPECT_EQ(game->Current_Level_Index, 0);
+    EXPECT_EQ(game->Coins, 5);
+    EXPECT_EQ(skin_b->State, State::In_Use);  // the rest of the save still loads
+}
+
+TEST_F(Save_Data, SaveWritesAllFourKeysAndLoadsBack) {
+    game->Coins = 321;
+    game->Current_Level_Index = 6;
+    skin_a->State = State::Owned;
+    skin_b->State = State::In_Use;
+    game->Save_Game_Data();
+    EXPECT_EQ(log.Count("Game Data Saved!"), 1);
+    EXPECT_EQ(Store().Get_Int("Coins"), 321);
+    EXPECT_EQ(Store().Get_Int("Current_Level_Index"), 6);
+    EXPECT_EQ(Store().Get_Int("Save_Data_Version"), 1);
+    EXPECT_EQ(Store().Get_String("Shop_Data"), Stored_Shop);
+
+    game->Coins = 0;
+    game->Current_Level_Index = 0;
+    skin_a->State = skin_b->State = State::Locked;
+    game->Load_Game_State();
+    EXPECT_EQ(game->Coins, 321);
+    EXPECT_EQ(game->Current_Level_Index, 6);
+    EXPECT_EQ(skin_a->State, State::Owned);
+    EXPECT_EQ(skin_b->State, State::In_Use);
+}
+
+TEST_F(Save_Data, SaveOverwritesAnInvalidStore) {
+    Store_Save(2, 999, 99, "junk");
+    game->Save_Game_Data();
+    EXPECT_EQ(Store().Get_Int("Save_Data_Version"), 1);
+    EXPECT_EQ(Store().Get_Int("Coins"), 0);
+    EXPECT_EQ(Store().Get_Int("Current_Level_Index"), 0);
+    EXPECT_EQ(Store().Get_String("Shop_Data"), Quorv::Shop_Control->Get_Save_Data());
+}
+
+TEST_F(Save_Data, WithoutAShopTheStoredShopStaysAsItIs) {
+    Quorv::Shop_Control = nullptr;
+    Store_Save(1, 1, 1, Stored_Shop);
+    game->Save_Game_Data();
+    EXPECT_EQ(Store().Get_String("Shop_Data"), Stored_Shop);
+    Store().Set_Int("Current_Level_Index", 2);
+    game->Load_Game_State();  // and loading without one still loads the rest
+    EXPECT_EQ(game->Current_Level_Index, 2);
+}
+
+// --- wallet
+
+struct Counters {
+    int Coins = 0, RedBall = 0, BlueBall = 0, Current_Level_Coins = 0, Current_Level_RedBall = 0,
+        Current_Level_BlueBall = 0;
+    friend bool operator==(const Counters&, const Counters&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Counters& c) {
+    return os << "{coins " << c.Coins << ", red " << c.RedBall << ", blue " << c.BlueBall << ", level coins "
+              << c.Current_Level_Coins << ", level red " << c.Current_Level_RedBall << ", level blue "
+              << c.Current_Level_BlueBall << "}";
+}
+Counters Read(const Game_Control& g) {
+    return {g.Coins,
+            g.RedBall,
+            g.BlueBall,
+            g.Current_Level_Coins,
+            g.Current_Level_RedBall,
+            g.Current_Level_BlueBall};
+}
+void Write(Game_Control& g, const Counters& c) {
+    g.Coins = c.Coins;
+    g.RedBall = c.RedBall;
+    g.BlueBall = c.BlueBall;
+    g.Current_Level_Coins = c.Current_Level_Coins;
+    g.Current_Level_RedBall = c.Current_Level_RedBall;
+    g.Current_Level_BlueBall = c.Current_Level_BlueBall;
+}
+
+struct Wallet_Case {
+    const char* Name;
+    Counters Before;
+    std::function<bool(Game_Control&)> Operation;  // returns what the operation returned (true when void)
+    Counters After;
+    bool Result;
+};
+
+TEST_F(Save_Data, WalletOperations) {
+    const engine::Action no_callback;
+    const Wallet_Case cases[] = {
+        {"earn coins",
+         {10, 0, 0, 3},
+         [](Game_Control& g) { return g.Earn_Coins(5), true; },
+         {15, 0, 0, 8},
+         true},
+        {"earn blue",
+         {0, 0, 2, 0, 0, 1},
+         [](Game_Control& g) { return g.Earn_BlueBall(3), true; },
+         {0, 0, 5, 0, 0, 4},
+         true},
+        {"earn red counts one per pickup",
+         {0, 4, 0, 0, 2},
+         [](Game_Control& g) { return g.Earn_RedBall(5), true; },
+         {0, 9, 0, 0, 3},
+         true},
+        {"lose more blue than carried",
+         {0, 0, 8, 0, 0, 3},
+         [](Game_Control& g) { return g.Lose_BlueBall(10), true; },
+         {0, 0, 8, 0, 0, 0},
+         true},
+        {"lose some blue",
+         {0, 0, 8, 0, 0, 5},
+         [](Game_Control& g) { return g.Lose_BlueBall(2), true; },
+         {0, 0, 8, 0, 0, 3},
+         true},
+        {"reset red after evolve",
+         {0, 6, 0, 0, 4},
+         [](Game_Control& g) { return g.Reset_Current_RedBall_After_Evolve(), true; },
+         {0, 6, 0, 0, 0},
+         true},
+        {"spend all coins",
+         {30, 0, 0, 30},
+         [](Game_Control& g) { return g.Spend_Coins(30); },
+         {0, 0, 0, 30},
+         true},
+        {"spend one too many",
+         {29, 0, 0, 29},
+         [](Game_Control& g) { return g.Spend_Coins(30); },
+         {29, 0, 0, 29},
+         false},
+        {"spend with offer, enough",
+         {30},
+         [&](Game_Control& g) { return g.Spend_Coins(30, no_callback); },
+         {0},
+         true},
+        {"spend with offer, too few",
+         {29},
+         [&](Game_Control& g) { return g.Spend_Coins(30, no_callback); },
+         {29},
+         false},
+    };
+    for (const Wallet_Case& c : cases) {
+        Write(*game, c.Before);
+        EXPECT_EQ(c.Operation(*game), c.Result) << c.Name;
+        EXPECT_EQ(Read(*game), c.After) << c.Name;
+    }
+}
+
+TEST_F(Save_Data, WalletChangesReachTheStoreOnlyAtASave) {
+    Store_Save(1, 100, 0, "");
+    game->Load_Game_State();
+    game->Earn_Coins(25);
+    EXPECT_TRUE(game->Spend_Coins(10));
+    EXPECT_EQ(game->Coins, 115);
+    EXPECT_EQ(Store().Get_Int("Coins"), 100);
+    game->Save_Game_Data();
+    EXPECT_EQ(Store().Get_Int("Coins"), 115);
+}
+
+// --- input around play
+
+TEST_F(Save_Data, PlayTurnsInputOnAndTheEndReleasesAHeldPressBeforeTheStopListeners) {
+    engine::Object& input_object = world.Create_Object("Input_Control");
+    Input_Control& input = input_object.Add_Component<Input_Control>();
+    Quorv::Input_Control = &input;
+    std::vector<std::string> order;
+    auto* o = &order;
+    input.Add_Pointer_Up_Listener(Input_Control::Listener::From([o](engine::vec2) { o->push_back("up"); }));
+    game->Add_Level_Play_Listener(engine::Action::From([o] { o->push_back("play"); }));
+    game->Add_Level_Stop_Listener(engine::Action::From([o] { o->push_back("stop"); }));
+    game->Add_Level_Complete_Listener(engine::Action::From([o] { o->push_back("complete"); }));
+    game->Add_Level_Fail_Listener(engine::Action::From([o] { o->push_back("fail"); }));
+
+    input.Disable_Input();
+    game->Play_Level();
+    EXPECT_TRUE(input.Input_Enabled);
+    input.On_Pointer_Down({10, 10});
+    game->Level_Completed();
+    EXPECT_FALSE(input.Input_Enabled);
+    EXPECT_FALSE(input.Pointer_Down);
+    EXPECT_EQ(order, (std::vector<std::string>{"play", "up", "stop", "complete"}));
+
+    order.clear();
+    game->Play_Level();
+    game->Level_Failed();  // nothing held: no up
+    EXPECT_FALSE(input.Input_Enabled);
+    EXPECT_EQ(order, (std::vector<std::string>{"play", "stop", "fail"}));
+
+    Quorv::Input_Control = nullptr;  // without a dispatcher play still starts and ends
+    game->Play_Level();
+    game->Level_Failed();
+    EXPECT_FALSE(game->Playing);
+}
+
+}  // namespace
