@@ -1,5 +1,6 @@
 #pragma once
-// The audio device (or its silent recorder) and haptics backends.
+// The audio output (the SDL device, or the silent recorder headless or when no device
+// opens) and the haptics backend (controller rumble, or the recorder headless).
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 

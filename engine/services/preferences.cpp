@@ -1,15 +1,206 @@
 #include "engine/services/preferences.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
+namespace {
 
-Preferences::Preferences(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) { Load(); }
+namespace fs = std::filesystem;
+using Map = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+
+std::string Quoted(const fs::path& p) {
+    return "\"" + p.string() + "\"";
+}
+std::string Errno_Text() {
+    return std::strerror(errno);
+}
+fs::path With_Suffix(const fs::path& p, std::string_view suffix) {
+    return fs::path(p.string() + std::string(suffix));
+}
+
+enum class Read_Outcome { Missing, Loaded, Bad };
+struct Read_Result {
+    Read_Outcome Outcome = Read_Outcome::Missing;
+    Map Values;
+    std::string Reason;
+};
+
+Read_Result Bad(std::string reason) {
+    return {Read_Outcome::Bad, {}, std::move(reason)};
+}
+
+Read_Result Read_Store_File(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return {};
+    if (ec) return Bad(ec.message());
+    if (st.type() != fs::file_type::regular) return Bad("not a regular file");
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Bad("cannot be opened: " + Errno_Text());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return Bad("cannot be read: " + Errno_Text());
+
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return Bad(text.empty() ? std::string("empty file") : std::string(e.what()));
+    }
+    if (!doc.is_object()) return Bad(std::string("holds a JSON ") + doc.type_name() + ", not an object");
+
+    Read_Result r{Read_Outcome::Loaded, {}, {}};
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_number_integer()) {
+            // Unsigned values above the int range arrive as unsigned; both ends are checked.
+            const bool fits =
+                value.is_number_unsigned()
+                    ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                    : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+            if (!fits) return Bad("key \"" + key + "\" holds an integer outside the int range");
+            r.Values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
+        } else if (value.is_string()) {
+            r.Values.emplace(key, value.get<std::string>());
+        } else {
+            return Bad("key \"" + key + "\" holds a " + value.type_name() + ", not an integer or a string");
+        }
+    }
+    return r;
+}
+
+std::string Utc_Stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Renames without ever replacing an existing file, so an earlier kept-aside file survives.
+bool Rename_No_Replace(const fs::path& from, const fs::path& to, bool& exists) {
+    exists = false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+        exists = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace flag: check first (nothing else writes here).
+    std::error_code ec;
+    if (fs::exists(to, ec) || ec) {
+        exists = true;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The kept file's new name, or empty with the reason.
+fs::path Set_Aside(const fs::path& path, std::string& reason) {
+    const std::string base = path.string() + std::string(Preferences::Corrupt_Infix) + Utc_Stamp();
+    for (int n = 0; n < 1000; ++n) {
+        const fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        bool exists = false;
+        if (Rename_No_Replace(path, target, exists)) return target;
+        if (!exists) {
+            reason = Errno_Text();
+            return {};
+        }
+    }
+    reason = "too many kept files with this time stamp";
+    return {};
+}
+
+bool Write_All(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Writes and syncs a whole file; on failure nothing is left under that name.
+bool Write_Synced(const fs::path& path, std::string_view text, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = "cannot create " + Quoted(path) + ": " + Errno_Text();
+        return false;
+    }
+    bool ok = Write_All(fd, text) && ::fsync(fd) == 0;
+    if (!ok) reason = "cannot write " + Quoted(path) + ": " + Errno_Text();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = "cannot close " + Quoted(path) + ": " + Errno_Text();
+    }
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+
+// Makes the renames themselves durable.
+bool Sync_Directory(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// prefs.json.bak becomes the current prefs.json, replaced in one rename so a good backup
+// is always there. A hard link costs no copy; a copy serves where links are refused.
+bool Keep_Backup(const fs::path& file, const fs::path& backup, std::string& reason) {
+    std::error_code ec;
+    if (fs::status(file, ec).type() != fs::file_type::regular) return true;  // nothing to keep yet
+    const fs::path staging = With_Suffix(backup, Preferences::Temp_Suffix);
+    ::unlink(staging.c_str());
+    if (::link(file.c_str(), staging.c_str()) != 0) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream copy;
+        copy << in.rdbuf();
+        if (!in || !Write_Synced(staging, copy.str(), reason)) {
+            if (reason.empty()) reason = "cannot read " + Quoted(file) + " to back it up";
+            return false;
+        }
+    }
+    if (::rename(staging.c_str(), backup.c_str()) != 0) {
+        reason = "cannot rename " + Quoted(staging) + ": " + Errno_Text();
+        ::unlink(staging.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Preferences::Preferences(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {
+    Load();
+}
 Preferences::~Preferences() = default;
 
 Preferences& Preferences::Of(World& world) {
     if (Preferences* p = world.Get_System<Preferences>()) return *p;
     return world.Add_System<Preferences>();
+}
+
+std::filesystem::path Preferences::File_Path() const {
+    return data_dir_.empty() ? std::filesystem::path() : data_dir_ / File_Name;
 }
 
 int Preferences::Get_Int(std::string_view key, int missing) const {
@@ -22,28 +213,150 @@ std::string Preferences::Get_String(std::string_view key, std::string_view missi
     if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) return std::string(missing);
     return std::get<std::string>(it->second);
 }
-void Preferences::Set_Int(std::string_view key, int value) {
-    values_.insert_or_assign(std::string(key), value);
+
+void Preferences::Mark_Changed() {
     dirty_ = true;
+    retry_ = true;
+}
+
+// Setting a key to the value it has is no change and writes nothing.
+void Preferences::Set_Int(std::string_view key, int value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else if (const int* old = std::get_if<int>(&it->second); old && *old == value) {
+        return;
+    } else {
+        it->second = value;
+    }
+    Mark_Changed();
 }
 void Preferences::Set_String(std::string_view key, std::string_view value) {
-    values_.insert_or_assign(std::string(key), std::string(value));
-    dirty_ = true;
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else if (std::string* old = std::get_if<std::string>(&it->second)) {
+        if (*old == value) return;
+        old->assign(value);
+    } else {
+        it->second = std::string(value);
+    }
+    Mark_Changed();
 }
-bool Preferences::Has_Key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::Has_Key(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 void Preferences::Delete_Key(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
         values_.erase(it);
-        dirty_ = true;
+        Mark_Changed();
     }
 }
 void Preferences::Delete_All() {
+    if (values_.empty()) return;
     values_.clear();
-    dirty_ = true;
+    Mark_Changed();
 }
 
-// Persistence to <data-dir>/prefs.json comes with the save work; memory only until then.
-void Preferences::Save() { dirty_ = false; }
-void Preferences::Load() {}
+bool Preferences::Save() {
+    if (!dirty_) return true;
+    if (data_dir_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    if (!writable_) return false;
+
+    const std::optional<Write_Step> stop = std::exchange(stop_after_, std::nullopt);
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { doc[key] = v; }, value);
+    // Text that is not UTF-8 cannot be JSON; it is written with replacement characters
+    // instead of losing the whole save.
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    const fs::path file = File_Path();
+    const fs::path temp = With_Suffix(file, Temp_Suffix);
+    const fs::path backup = With_Suffix(file, Backup_Suffix);
+    std::string reason;
+    std::error_code ec;
+    fs::create_directories(data_dir_, ec);
+
+    const auto fail = [&](const std::string& why) {
+        Log::Error("Preferences: could not save " + Quoted(file) + " (" + why +
+                   "); the values stay in memory and are saved again at the next change or at exit");
+        retry_ = false;
+        return false;
+    };
+
+    if (!Write_Synced(temp, text, reason)) return fail(reason);
+    if (stop == Write_Step::Temp_Written) return false;
+    if (!Keep_Backup(file, backup, reason))
+        Log::Warning("Preferences: could not keep the backup " + Quoted(backup) + " (" + reason + ")");
+    if (stop == Write_Step::Backup_Kept) return false;
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const std::string why = "cannot rename " + Quoted(temp) + ": " + Errno_Text();
+        ::unlink(temp.c_str());
+        return fail(why);
+    }
+    if (stop == Write_Step::Renamed) return false;
+    if (!Sync_Directory(data_dir_))
+        Log::Warning("Preferences: could not sync the folder " + Quoted(data_dir_) + ": " + Errno_Text());
+    dirty_ = false;
+    retry_ = true;
+    return true;
+}
+
+void Preferences::Load() {
+    if (data_dir_.empty()) return;
+    std::error_code ec;
+    fs::create_directories(data_dir_, ec);
+    if (ec) Log::Error("Preferences: cannot make the data folder " + Quoted(data_dir_) + ": " + ec.message());
+
+    const fs::path file = File_Path();
+    const fs::path backup = With_Suffix(file, Backup_Suffix);
+    Read_Result main = Read_Store_File(file);
+    if (main.Outcome == Read_Outcome::Loaded) {
+        values_ = std::move(main.Values);
+        return;
+    }
+
+    // The bad file is set aside first, so the next write can never replace it.
+    fs::path main_kept;
+    std::string main_aside_error;
+    if (main.Outcome == Read_Outcome::Bad) main_kept = Set_Aside(file, main_aside_error);
+
+    Read_Result back = Read_Store_File(backup);
+    fs::path back_kept;
+    std::string back_aside_error;
+    if (back.Outcome == Read_Outcome::Bad) back_kept = Set_Aside(backup, back_aside_error);
+    const bool from_backup = back.Outcome == Read_Outcome::Loaded;
+    if (from_backup) values_ = std::move(back.Values);
+    const std::string going_on =
+        from_backup ? "going on with the backup " + Quoted(backup) : "going on with an empty store";
+
+    if (main.Outcome == Read_Outcome::Bad) {
+        if (!main_kept.empty()) {
+            Log::Error("Preferences: " + Quoted(file) + " could not be read (" + main.Reason +
+                       "); kept it as " + Quoted(main_kept) + "; " + going_on);
+        } else {
+            writable_ = false;
+            Log::Error("Preferences: " + Quoted(file) + " could not be read (" + main.Reason +
+                       ") nor moved aside (" + main_aside_error + "); " + going_on +
+                       " and saving nothing this run so the file stays as it is");
+        }
+    } else if (from_backup) {
+        Log::Info("Preferences: " + Quoted(file) + " is missing; " + going_on);
+    }
+    if (back.Outcome == Read_Outcome::Bad) {
+        if (!back_kept.empty()) {
+            Log::Error("Preferences: the backup " + Quoted(backup) + " could not be read (" + back.Reason +
+                       "); kept it as " + Quoted(back_kept));
+        } else {
+            writable_ = false;
+            Log::Error("Preferences: the backup " + Quoted(backup) + " could not be read (" + back.Reason +
+                       ") nor moved aside (" + back_aside_error +
+                       "); saving nothing this run so it stays as it is");
+        }
+    }
+}
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// Preferences store, analytics sink.
+// Preferences store, analytics sink and the ad provider slot, kept in the World's data folder.
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 

@@ -128,7 +128,8 @@ void Tween_Runner::Step_Top(std::uint32_t slot, float dt) {
     if (t < 0.0) return;
     if (!r.Started) Begin(slot);
     const double total = Total(records_[slot]);
-    if (t >= total) {
+    // Frame times summed in float fall a hair short of a whole duration; that counts as the end.
+    if (t >= total - 1e-6) {
         Evaluate(slot, total, true);
         if (!records_[slot].Killed) Finish(slot);
     } else {
@@ -151,9 +152,16 @@ void Tween_Runner::Begin(std::uint32_t slot) {
         case Kind::Punch_Scale:
             r.From = transform->Local_Scale();
             break;
-        case Kind::Shake_Position:
+        case Kind::Shake_Position: {
             r.From = transform->Position();
+            // One random direction for the whole shake (kept in Axis) and a side to turn it about (in To).
+            const float z = 2.0f * Unit(Hash(r.Seed)) - 1.0f;
+            const float phi = static_cast<float>(Two_Pi) * Unit(Hash(r.Seed ^ 0x9e3779b9u));
+            const float xy = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            r.Axis = vec3(xy * std::cos(phi), xy * std::sin(phi), z);
+            r.To = glm::normalize(glm::cross(r.Axis, std::abs(r.Axis.y) < 0.9f ? Vec3_Up : Vec3_Right));
             break;
+        }
         case Kind::Field_Of_View:
             r.From.x = static_cast<Camera*>(r.Target)->Field_Of_View;
             break;
@@ -212,6 +220,11 @@ void Tween_Runner::Evaluate(std::uint32_t slot, double t, bool at_end) {
         if (!records_[c].Killed) {
             double ct = local - records_[c].Insert_At - records_[c].Delay;
             if (ct >= 0.0 || records_[c].Started) {
+                if (Target_Gone(records_[c])) {
+                    Stop(c, false);
+                    c = next;
+                    continue;
+                }
                 if (!records_[c].Started) Begin(c);
                 const double span = Total(records_[c]);
                 ct = std::clamp(ct, 0.0, span);
@@ -292,13 +305,9 @@ void Tween_Runner::Apply(Record& r, double loop, float eased) {
             const float f = pos - static_cast<float>(i);
             auto key = [&](int k) -> vec3 {
                 if (k <= 0 || k >= keys) return vec3(0.0f);
-                // A fixed random direction, flipped at every jump and turned up to Shape degrees.
-                const float z = 2.0f * Unit(Hash(r.Seed)) - 1.0f;
-                const float phi = static_cast<float>(Two_Pi) * Unit(Hash(r.Seed ^ 0x9e3779b9u));
-                const float xy = std::sqrt(std::max(0.0f, 1.0f - z * z));
-                const vec3 base(xy * std::cos(phi), xy * std::sin(phi), z);
-                const vec3 side =
-                    glm::normalize(glm::cross(base, std::abs(base.y) < 0.9f ? Vec3_Up : Vec3_Right));
+                // The shake's direction, flipped at every jump and turned up to Shape degrees.
+                const vec3 base = r.Axis;
+                const vec3 side = r.To;
                 const vec3 other = glm::cross(base, side);
                 const std::uint32_t h = Hash(r.Seed + static_cast<std::uint32_t>(k) * 0x9e3779b9u);
                 const float turn = (2.0f * Unit(h) - 1.0f) * glm::radians(r.Shape);

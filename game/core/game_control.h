@@ -19,7 +19,7 @@ class Game_Control : public engine::Component {
     // The save format this build writes and accepts; not a scene field.
     int Save_Data_Version = 1;
 
-public:
+  public:
     using Listener = engine::Action;
 
     // Progress (saved: Coins, Current_Level_Index) and the current level's counters.
@@ -87,7 +87,7 @@ public:
     void Update() override;
     void Fixed_Update() override;
 
-private:
+  private:
     void Load_Game_Data();
     bool Is_Save_Data_Valid();
 

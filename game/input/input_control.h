@@ -10,7 +10,7 @@
 class Joystick_Control;
 
 class Input_Control : public engine::Component {
-public:
+  public:
     using Listener = engine::Callback<engine::vec2>;
 
     bool Input_Enabled = true;
@@ -41,7 +41,7 @@ public:
     void Reflect(engine::Fields& f) override;
     void Awake() override;
 
-private:
+  private:
     // True while the up listeners run: a listener that switches input off then does not
     // get a second up for the press it is already handling.
     bool Delivering_Up = false;

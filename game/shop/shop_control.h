@@ -11,7 +11,7 @@
 #include "game/shop/shop_item.h"
 
 class Shop_Control : public engine::Component {
-public:
+  public:
     using Item_Change_Listener = engine::Callback<std::string, Shop_Item::e_Item_State>;
 
     // Every item in shop order; the control's own array.
@@ -30,7 +30,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     std::vector<Shop_Item*> Shop_Items_;
     engine::Listener_List<std::string, Shop_Item::e_Item_State> Item_Change_Listeners;
 };

@@ -1,0 +1,163 @@
+#include "engine/services/analytics.h"
+
+#include <chrono>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+std::string Utc_Now() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(now);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[40];
+    const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms));
+    return buf;
+}
+
+nlohmann::ordered_json To_Json(const Analytics_Event& e) {
+    nlohmann::ordered_json j;
+    j["time"] = e.Time;
+    j["event"] = To_String(e.Kind);
+    switch (e.Kind) {
+        case Analytics_Event_Kind::Initialise:
+            break;
+        case Analytics_Event_Kind::Progression:
+            j["status"] = To_String(e.Status);
+            j["progression"] = e.Progression;
+            break;
+        case Analytics_Event_Kind::Design:
+            j["event_id"] = e.Event_Id;
+            break;
+        case Analytics_Event_Kind::Ad:
+            j["action"] = To_String(e.Action);
+            j["ad_type"] = To_String(e.Type);
+            j["network"] = e.Network;
+            j["placement"] = e.Placement;
+            break;
+    }
+    return j;
+}
+
+}  // namespace
+
+std::string_view To_String(Progression_Status status) {
+    switch (status) {
+        case Progression_Status::Start:
+            return "start";
+        case Progression_Status::Complete:
+            return "complete";
+        case Progression_Status::Fail:
+            return "fail";
+    }
+    return "";
+}
+std::string_view To_String(Ad_Action action) {
+    switch (action) {
+        case Ad_Action::Show:
+            return "show";
+        case Ad_Action::Reward_Received:
+            return "reward_received";
+    }
+    return "";
+}
+std::string_view To_String(Ad_Type type) {
+    switch (type) {
+        case Ad_Type::Interstitial:
+            return "interstitial";
+        case Ad_Type::Rewarded_Video:
+            return "rewarded_video";
+    }
+    return "";
+}
+std::string_view To_String(Analytics_Event_Kind kind) {
+    switch (kind) {
+        case Analytics_Event_Kind::Initialise:
+            return "initialise";
+        case Analytics_Event_Kind::Progression:
+            return "progression";
+        case Analytics_Event_Kind::Design:
+            return "design";
+        case Analytics_Event_Kind::Ad:
+            return "ad";
+    }
+    return "";
+}
+
+Analytics::Analytics(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
+Analytics::~Analytics() = default;
+
+Analytics& Analytics::Of(World& world) {
+    if (Analytics* a = world.Get_System<Analytics>()) return *a;
+    return world.Add_System<Analytics>();
+}
+
+std::filesystem::path Analytics::File_Path() const {
+    return data_dir_.empty() ? std::filesystem::path() : data_dir_ / File_Name;
+}
+
+void Analytics::Initialise() {
+    if (initialised_) return;
+    initialised_ = true;
+    Send(Analytics_Event{});
+}
+
+void Analytics::Progression_Event(Progression_Status status, std::string_view progression) {
+    Analytics_Event e;
+    e.Kind = Analytics_Event_Kind::Progression;
+    e.Status = status;
+    e.Progression = progression;
+    Send(std::move(e));
+}
+
+void Analytics::Design_Event(std::string_view event_id) {
+    Analytics_Event e;
+    e.Kind = Analytics_Event_Kind::Design;
+    e.Event_Id = event_id;
+    Send(std::move(e));
+}
+
+void Analytics::Ad_Event(Ad_Action action, Ad_Type type, std::string_view network,
+                         std::string_view placement) {
+    Analytics_Event e;
+    e.Kind = Analytics_Event_Kind::Ad;
+    e.Action = action;
+    e.Type = type;
+    e.Network = network;
+    e.Placement = placement;
+    Send(std::move(e));
+}
+
+void Analytics::Send(Analytics_Event event) {
+    event.Time = Utc_Now();
+    if (!data_dir_.empty() && !write_failed_) {
+        if (!file_) {
+            std::error_code ec;
+            std::filesystem::create_directories(data_dir_, ec);
+            file_.reset(std::fopen(File_Path().c_str(), "a"));
+        }
+        // Each line is flushed at once so a crash loses at most the line being written.
+        const std::string line =
+            To_Json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        if (!file_ || std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
+            write_failed_ = true;
+            Log::Error("Analytics: cannot write \"" + File_Path().string() +
+                       "\"; events are kept in memory only from now on");
+        }
+    }
+    recorded_.push_back(std::move(event));
+}
+
+void Analytics::Shutdown(World&) {
+    file_.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// The analytics service: the game reports initialisation, progression (level start,
+// complete, fail), design decisions and ads. Each event is appended as one JSON line to
+// <data-dir>/analytics.ndjson and kept in memory, where tests read it. Without a data
+// directory nothing is written to disk.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/system.h"
+
+namespace engine {
+
+enum class Progression_Status { Start, Complete, Fail };
+enum class Ad_Action { Show, Reward_Received };
+enum class Ad_Type { Interstitial, Rewarded_Video };
+enum class Analytics_Event_Kind { Initialise, Progression, Design, Ad };
+
+std::string_view To_String(Progression_Status status);
+std::string_view To_String(Ad_Action action);
+std::string_view To_String(Ad_Type type);
+std::string_view To_String(Analytics_Event_Kind kind);
+
+// One event as sent; fields a kind does not use stay empty.
+struct Analytics_Event {
+    Analytics_Event_Kind Kind = Analytics_Event_Kind::Initialise;
+    Progression_Status Status = Progression_Status::Start;
+    std::string Progression;  // progression events
+    std::string Event_Id;     // design events; parts separated by ':'
+    Ad_Action Action = Ad_Action::Show;
+    Ad_Type Type = Ad_Type::Interstitial;
+    std::string Network;
+    std::string Placement;
+    std::string Time;  // UTC, ISO 8601 with milliseconds
+};
+
+class Analytics : public System {
+  public:
+    static constexpr std::string_view File_Name = "analytics.ndjson";
+
+    explicit Analytics(std::filesystem::path data_dir = {});
+    ~Analytics() override;
+
+    // The World's service; a memory-only one when the World has none.
+    static Analytics& Of(World& world);
+
+    // Only the first call sends the initialisation event.
+    void Initialise();
+    bool Initialised() const { return initialised_; }
+
+    void Progression_Event(Progression_Status status, std::string_view progression);
+    void Design_Event(std::string_view event_id);
+    void Ad_Event(Ad_Action action, Ad_Type type, std::string_view network, std::string_view placement);
+
+    // Everything sent so far, in order.
+    const std::vector<Analytics_Event>& Recorded() const { return recorded_; }
+    void Clear_Recorded() { recorded_.clear(); }
+    std::filesystem::path File_Path() const;
+
+    void Shutdown(World&) override;
+
+  private:
+    void Send(Analytics_Event event);
+
+    struct File_Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    std::filesystem::path data_dir_;
+    std::unique_ptr<std::FILE, File_Closer> file_;
+    bool initialised_ = false;
+    bool write_failed_ = false;
+    std::vector<Analytics_Event> recorded_;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/services/analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/services/service_systems.h"
+#include "tests/engine/services/temp_dir.h"
+
+namespace {
+
+using engine::Analytics;
+using engine::Analytics_Event_Kind;
+using test_support::Read_Lines;
+using test_support::Temp_Dir;
+
+TEST(Analytics, Every_Event_Is_One_Json_Line_With_A_Time_And_Is_Recorded) {
+    Temp_Dir dir;
+    engine::World world(test_support::World_In(dir.Path()));
+    engine::Add_Service_Systems(world, {});
+    Analytics& a = Analytics::Of(world);
+    EXPECT_EQ(&a, world.Get_System<Analytics>());
+
+    a.Initialise();
+    a.Initialise();  // only once
+    a.Progression_Event(engine::Progression_Status::Complete, "Level000_Level_1");
+    a.Design_Event("Buy_Now_On_Shop:Hat");
+    a.Ad_Event(engine::Ad_Action::Reward_Received, engine::Ad_Type::Rewarded_Video, "AdMob", "General");
+
+    ASSERT_EQ(a.Recorded().size(), 4u);
+    EXPECT_TRUE(a.Initialised());
+    EXPECT_EQ(a.Recorded()[0].Kind, Analytics_Event_Kind::Initialise);
+    EXPECT_EQ(a.Recorded()[1].Progression, "Level000_Level_1");
+    EXPECT_EQ(a.Recorded()[2].Event_Id, "Buy_Now_On_Shop:Hat");
+    EXPECT_EQ(a.Recorded()[3].Network, "AdMob");
+
+    // Each line is on disk as soon as it is sent.
+    const auto lines = Read_Lines(dir.Path() / "analytics.ndjson");
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<nlohmann::json> events;
+    for (const auto& line : lines) events.push_back(nlohmann::json::parse(line));
+    for (const auto& e : events) {
+        ASSERT_TRUE(e.at("time").is_string());
+        EXPECT_EQ(e.at("time").get<std::string>().size(), std::string("2024-01-01T00:00:00.000Z").size());
+    }
+    EXPECT_EQ(events[0].at("event"), "initialise");
+    EXPECT_EQ(events[1].at("event"), "progression");
+    EXPECT_EQ(events[1].at("status"), "complete");
+    EXPECT_EQ(events[1].at("progression"), "Level000_Level_1");
+    EXPECT_EQ(events[2].at("event"), "design");
+    EXPECT_EQ(events[2].at("event_id"), "Buy_Now_On_Shop:Hat");
+    EXPECT_EQ(events[3].at("event"), "ad");
+    EXPECT_EQ(events[3].at("action"), "reward_received");
+    EXPECT_EQ(events[3].at("ad_type"), "rewarded_video");
+    EXPECT_EQ(events[3].at("network"), "AdMob");
+    EXPECT_EQ(events[3].at("placement"), "General");
+
+    // A later run adds to the same file.
+    world.Shutdown();
+    Analytics next(dir.Path());
+    next.Initialise();
+    EXPECT_EQ(Read_Lines(dir.Path() / "analytics.ndjson").size(), 5u);
+}
+
+TEST(Analytics, Without_A_Data_Folder_There_Is_No_File) {
+    Temp_Dir dir;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    {
+        engine::World world;
+        engine::Add_Service_Systems(world, {});
+        Analytics& a = Analytics::Of(world);
+        a.Initialise();
+        a.Design_Event("Skip_On_Unlock:Hat");
+        EXPECT_EQ(a.Recorded().size(), 2u);
+        EXPECT_TRUE(a.File_Path().empty());
+        world.Shutdown();
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace
