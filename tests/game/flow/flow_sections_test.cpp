@@ -16,6 +16,7 @@
 #include "game/core/quorv.h"
 #include "game/flow/section.h"
 #include "game/flow/section_control.h"
+#include "game/input/input_control.h"
 #include "game/ui/home_screen.h"
 #include "game/ui/loading_screen.h"
 #include "game/ui/ui_control.h"
@@ -149,6 +150,29 @@ TEST_F(Main_Flow, ThePlayButtonPlaysAtOnceAndTheLaterAutomaticPressIsIgnored) {
     EXPECT_EQ(game.starts, 1);
     Run_Until(2.0);
     EXPECT_EQ(game.starts, 1) << "one play per home visit";
+}
+
+TEST_F(Main_Flow, TheCoverKeepsTouchesFromTheGameUntilItStartsToFade) {
+    struct Touch_Probe : engine::Component {
+        int downs = 0;
+        void Down(engine::vec2) { ++downs; }
+    };
+    Load_Main();
+    auto& probe = world.Create_Object("Probe").Add_Component<Touch_Probe>();
+    Quorv::Input_Control->Add_Pointer_Down_Listener(engine::Bind<&Touch_Probe::Down>(&probe));
+    const engine::vec2 open_ground(540, 1100);  // between the title and the play button
+    auto tap = [&] {
+        engine::Push_Pointer_Down(world, open_ground);
+        engine::Push_Pointer_Up(world, open_ground);
+        world.Step(0.025f);
+    };
+    world.Step(0.025f);
+    tap();
+    EXPECT_EQ(probe.downs, 0) << "the opaque cover swallows the touch";
+    Run_Until(0.15);
+    tap();
+    EXPECT_GT(Cover_Alpha(), 0.0f);
+    EXPECT_EQ(probe.downs, 1) << "the touch surface under the home screen gets it";
 }
 
 TEST(Main_Flow_Runner, TheRunnerStartsTheFlowOnAnEmptyDataDir) {
