@@ -103,6 +103,7 @@ class Object : public Life_Holder {
     std::string tag_;
     bool active_ = true;
     bool destroy_requested_ = false;
+    bool being_destroyed_ = false;
     Scene_Handle scene_;
     engine::Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

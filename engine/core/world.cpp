@@ -327,14 +327,19 @@ void World::Destroy_Now(std::vector<Object*>& objects) {
     std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
     std::erase_if(batch_, [](Component* c) { return c->destroyed_; });
     std::erase_if(component_destroy_queue_, [](Component* c) { return c->destroyed_; });
+    bool roots_changed = false;
     for (Object* o : objects) {
+        o->being_destroyed_ = true;
         if (Transform* p = o->transform_.parent_) {
             std::erase(p->children_, &o->transform_);
             o->transform_.parent_ = nullptr;
         } else {
-            Remove_Root(*o);
+            roots_changed = true;
         }
     }
+    // One pass per scene: removing roots one by one is quadratic when a big scene goes.
+    if (roots_changed)
+        for (auto& rec : scenes_) std::erase_if(rec->Roots, [](const Object* r) { return r->being_destroyed_; });
     for (Object* o : objects) {
         std::erase(destroy_queue_, o);
         const size_t idx = o->index_;

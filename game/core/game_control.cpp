@@ -161,35 +161,16 @@ bool Game_Control::Spend_Coins(int amount, const engine::Action& callback_after_
 
 // --- UI hooks
 
-namespace {
-// UI_Control declares its screen fields with the UI root work; until it does, these calls
-// compile to nothing, and once it does they take effect without another edit here.
-template <class UI>
-void Update_All_Of(UI* ui) {
-    if constexpr (requires { ui->Update_All(); })
-        if (ui) ui->Update_All();
-}
-template <class UI>
-void Show_Message_Of(UI* ui, std::string_view msg) {
-    if constexpr (requires { ui->Message_Popup_Control->Show_Mesage(msg); })
-        if (ui && ui->Message_Popup_Control) ui->Message_Popup_Control->Show_Mesage(msg);
-}
-template <class UI>
-void Show_Offer_Of(UI* ui, int amount, const engine::Action& callback) {
-    if constexpr (requires { ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback); })
-        if (ui && ui->Not_Enough_Coins_Popup_Control)
-            ui->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback);
-}
-}  // namespace
-
 void Game_Control::Refresh_Display() {
-    Update_All_Of(Quorv::UI_Control);
+    if (Quorv::UI_Control) Quorv::UI_Control->Update_All();
 }
 
 void Game_Control::Show_Not_Enough_Coins_Message() {
-    Show_Message_Of(Quorv::UI_Control, "NOT ENOUGH COINS!");
+    if (Quorv::UI_Control && Quorv::UI_Control->Message_Popup_Control)
+        Quorv::UI_Control->Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!");
 }
 
 void Game_Control::Show_Not_Enough_Coins_Offer(int amount, const engine::Action& callback_after_ad_watch) {
-    Show_Offer_Of(Quorv::UI_Control, amount, callback_after_ad_watch);
+    if (Quorv::UI_Control && Quorv::UI_Control->Not_Enough_Coins_Popup_Control)
+        Quorv::UI_Control->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch);
 }

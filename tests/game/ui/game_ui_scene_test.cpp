@@ -12,6 +12,7 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_canvas_group.h"
 #include "engine/ui/ui_graphic.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/game_elements.h"
@@ -20,6 +21,7 @@
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
+#include "game/ui/loading_screen.h"
 #include "game/ui/message_popup.h"
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/progress_bar.h"
@@ -57,7 +59,7 @@ class Game_UI_Scene_Test : public ::testing::Test {
 TEST_F(Game_UI_Scene_Test, Every_Screen_Is_Wired_And_Starts_Hidden) {
     auto* canvas = Find<engine::UI_Canvas>("Game_UI");
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->Sort_Order, 10);
+    EXPECT_EQ(canvas->Sort_Order, 20);
     EXPECT_EQ(canvas->Reference_Resolution, engine::vec2(1080.0f, 1920.0f));
 
     auto* hud = Find<Game_Screen>("Game_UI/Game_Screen");
@@ -116,6 +118,11 @@ TEST_F(Game_UI_Scene_Test, The_Result_Panels_Next_Buttons_Reach_Their_Screens) {
 TEST_F(Game_UI_Scene_Test, The_Shown_HUD_Lets_Touches_Through_Except_On_Its_Buttons) {
     auto* hud = Find<Game_Screen>("Game_UI/Game_Screen");
     ASSERT_NE(hud, nullptr);
+    // Past the loader's cover (it stops blocking touches as it starts to fade), then the HUD up.
+    for (int i = 0; i < 25; ++i) world.Step(0.02f);
+    auto* cover = Find<Loading_Screen>("UI/Loading_Screen");
+    ASSERT_NE(cover, nullptr);
+    ASSERT_FALSE(cover->Fade_Image()->Raycast_Target);
     hud->Show();
     hud->Progress_Bar->Show();
     world.Step(0.02f);
@@ -143,7 +150,7 @@ TEST_F(Game_UI_Scene_Test, The_Shown_HUD_Lets_Touches_Through_Except_On_Its_Butt
     hud->Show_Start_Button({});
     engine::UI_Graphic* hit = ui.Raycast({540.0f, 960.0f});
     ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(&hit->Game_Object(), hud->Tap_To_Start_Button);
+    EXPECT_EQ(&hit->Game_Object(), hud->Tap_To_Start_Button) << hit->Game_Object().Path();
 }
 
 TEST_F(Game_UI_Scene_Test, The_Message_Popup_Fades_Its_Scene_Canvas_Group) {
