@@ -15,6 +15,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/game_control.h"
 #include "game/core/game_elements.h"
 #include "game/core/quorv.h"
 #include "game/ui/confetti_control.h"
@@ -25,6 +26,7 @@
 #include "game/ui/message_popup.h"
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/progress_bar.h"
+#include "game/ui/ui_control.h"
 
 namespace {
 
@@ -162,6 +164,39 @@ TEST_F(Game_UI_Scene_Test, The_Message_Popup_Fades_Its_Scene_Canvas_Group) {
     EXPECT_EQ(message->State, 0);
     EXPECT_FLOAT_EQ(message->Canvas_Group->Alpha(), 1.0f);
     EXPECT_FALSE(message->Canvas_Group->Blocks_Raycasts);  // a note, never in the way of the shop
+}
+
+}  // namespace
+
+namespace {
+
+// The wallet reaches the HUD and both popups through the UI root, wired as the scene wires it.
+TEST_F(Game_UI_Scene_Test, The_Wallet_Refreshes_The_HUD_And_Opens_The_Popups_Through_The_UI_Root) {
+    UI_Control* ui = Quorv::UI_Control;
+    ASSERT_NE(ui, nullptr);
+    ui->Game_Screen = Find<Game_Screen>("Game_UI/Game_Screen");
+    ui->Message_Popup_Control = Find<Message_Popup>("Game_UI/Message_Popup");
+    ui->Not_Enough_Coins_Popup_Control = Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup");
+    Game_Control* game = Quorv::Game_Control;
+    ASSERT_NE(game, nullptr);
+    auto* buyer = &world.Create_Object("Buyer").Add_Component<Next_Counter>();
+
+    game->Earn_Coins(37);
+    game->Earn_BlueBall(4);
+    game->Earn_RedBall(9);
+    EXPECT_EQ(ui->Game_Screen->Coins_Indicator->Text(), std::to_string(game->Coins));
+    EXPECT_EQ(ui->Game_Screen->BlueBall_Indicator->Text(), "4");
+    EXPECT_EQ(ui->Game_Screen->RedBall_Indicator->Text(), "9");
+
+    EXPECT_FALSE(game->Spend_Coins(game->Coins + 1));
+    EXPECT_TRUE(ui->Message_Popup_Control->Game_Object().Active_Self());
+    EXPECT_EQ(ui->Message_Popup_Control->Message_Text->Text(), "NOT ENOUGH COINS!");
+
+    EXPECT_FALSE(game->Spend_Coins(game->Coins + 120, engine::Bind<&Next_Counter::Next>(buyer)));
+    EXPECT_TRUE(ui->Not_Enough_Coins_Popup_Control->Game_Object().Active_Self());
+    EXPECT_EQ(ui->Not_Enough_Coins_Popup_Control->Offer_Amount, game->Coins + 120);
+    EXPECT_EQ(ui->Not_Enough_Coins_Popup_Control->Ad_Watch_Callback,
+              engine::Bind<&Next_Counter::Next>(buyer));
 }
 
 }  // namespace
