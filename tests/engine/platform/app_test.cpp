@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/platform/presentation_systems.h"
 #include "engine/render/image_loader.h"
 
@@ -51,11 +53,25 @@ TEST(Platform_App_Options, Screenshot_And_Size) {
 class Platform_Runner_Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (!fs::exists(RUNNER_BINARY)) GTEST_SKIP() << "the runner is not built: " << RUNNER_BINARY;
+        engine::World_Options o;
+        o.Headless = false;
+        engine::World probe(o);
+        std::string error;
+        engine::Presentation_Config c;
+        c.Width = c.Height = 4;
+        c.Visible = false;
+        c.Offscreen = true;
+        if (!engine::Open_Presentation(probe, c, error))
+            GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
         dir = fs::path(::testing::TempDir()) / ("runner_shot_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
 
     // Runs the real runner on the small test scene; returns its exit status.
     int Run(const std::string& env, const fs::path& shot, const std::string& extra = "") {
@@ -67,7 +83,6 @@ class Platform_Runner_Screenshot : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Output() {
-        std::string error;
         std::FILE* f = std::fopen((dir / "out.txt").c_str(), "r");
         if (!f) return {};
         std::string text;
