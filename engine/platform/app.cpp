@@ -10,12 +10,17 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/standard_systems.h"
+#include "engine/platform/window.h"
+#include "engine/render/image_loader.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
-void On_Signal(int) { stop_requested = 1; }
+void On_Signal(int) {
+    stop_requested = 1;
+}
 
 template <class T>
 bool Parse_Number(std::string_view s, T& out) {
@@ -33,8 +38,9 @@ bool Parse_Number(std::string_view s, T& out) {
 }  // namespace
 
 std::string App_Usage() {
-    return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] [--data-dir DIR] "
-           "[--screenshot FILE]";
+    return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] [--data-dir "
+           "DIR] "
+           "[--size WIDTHxHEIGHT] [--screenshot FILE]";
 }
 
 std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::string& error) {
@@ -80,6 +86,15 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.Screenshot = std::filesystem::path(v);
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            if (x == std::string_view::npos || !Parse_Number(v.substr(0, x), o.Width) ||
+                !Parse_Number(v.substr(x + 1), o.Height) || o.Width < 1 || o.Height < 1 || o.Width > 16384 ||
+                o.Height > 16384) {
+                error = "--size takes WIDTHxHEIGHT in pixels, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--help" || a == "-h") {
             error = App_Usage();
             return std::nullopt;
@@ -88,11 +103,23 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             return std::nullopt;
         }
     }
+    if (!o.Screenshot.empty()) {
+        if (o.Headless) {
+            error = "--screenshot draws the frame and cannot run --headless";
+            return std::nullopt;
+        }
+        if (o.Frames == 0) {
+            error = "--screenshot needs at least one frame (--frames N)";
+            return std::nullopt;
+        }
+        if (o.Frames < 0) o.Frames = 1;
+    }
     return o;
 }
 
 std::filesystem::path Default_Data_Dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / Game_Folder_Name;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / Game_Folder_Name;
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / Game_Folder_Name;
     return std::filesystem::current_path() / Game_Folder_Name;
@@ -111,12 +138,22 @@ std::filesystem::path Default_Assets_Dir(const char* argv0) {
 
 int Run_App(const App_Options& options) {
     if (options.Seed_Given) Random::Seed(options.Seed);
+    const bool screenshot = !options.Screenshot.empty();
     World_Options wo;
     wo.Assets_Root = options.Assets;
     wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
-    wo.Headless = options.Headless || !Window_Available();
+    // A screenshot draws even with no display (SDL's offscreen driver).
+    wo.Headless = options.Headless || (!screenshot && !Window_Available());
+    if (wo.Headless && !options.Headless) Log::Info("No display: running headless");
     World world(wo);
     Add_Standard_Systems(world, options);
+
+    Renderer* renderer = world.Get_System<Renderer>();
+    if (screenshot && !(renderer && renderer->Ready())) {
+        Log::Error("Cannot take a screenshot: no window with an OpenGL ES 3.0 context here");
+        world.Shutdown();
+        return 1;
+    }
 
     const Scene_Result main = world.Load_Scene_Now(options.Main_Scene);
     if (!main.Ok) {
@@ -127,9 +164,15 @@ int Run_App(const App_Options& options) {
 
     std::signal(SIGINT, On_Signal);
     std::signal(SIGTERM, On_Signal);
-    const bool fixed_step = options.Headless || options.Frames >= 0 || !options.Screenshot.empty();
+    const bool fixed_step = options.Headless || options.Frames >= 0 || screenshot;
+    const Window* window = world.Get_System<Window>();
+    // Without vsync a window would spin; hold it near the display's usual rate.
+    const bool pace = !fixed_step && !(window && window->Vsync());
+    constexpr std::chrono::duration<double> paced_frame(1.0 / 60.0);
+    Image_Data shot;
     auto last = std::chrono::steady_clock::now();
-    for (long long frame = 0; options.Frames < 0 || frame < options.Frames; ++frame) {
+    long long frame = 0;
+    for (; options.Frames < 0 || frame < options.Frames; ++frame) {
         if (stop_requested || Quit_Requested(world)) break;
         float dt = options.Dt;
         if (!fixed_step) {
@@ -137,10 +180,26 @@ int Run_App(const App_Options& options) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (screenshot && frame + 1 == options.Frames) renderer->Capture_Next_Frame(&shot);
         world.Step(dt);
-        if (options.Headless && options.Frames < 0) std::this_thread::sleep_for(std::chrono::duration<float>(options.Dt));
+        if (options.Headless && options.Frames < 0)
+            std::this_thread::sleep_for(std::chrono::duration<float>(options.Dt));
+        if (pace) std::this_thread::sleep_until(last + paced_frame);
     }
     world.Shutdown();
+    if (!screenshot) return 0;
+    if (shot.Rgba.empty()) {
+        Log::Error("No screenshot: the run stopped after " + std::to_string(frame) + " of " +
+                   std::to_string(options.Frames) + " frames");
+        return 1;
+    }
+    std::string error;
+    if (!Write_Png(options.Screenshot, shot, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    Log::Info("Screenshot of frame " + std::to_string(options.Frames) + " written to " +
+              options.Screenshot.string());
     return 0;
 }
 

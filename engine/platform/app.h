@@ -16,7 +16,9 @@ struct App_Options {
     bool Seed_Given = false;
     std::filesystem::path Assets;
     std::filesystem::path Data_Dir;
-    std::filesystem::path Screenshot;
+    std::filesystem::path Screenshot;  // PNG of the last of Frames, drawn at the fixed Dt
+    int Width = 540;                   // window, portrait
+    int Height = 960;
     std::string Main_Scene = "Main";
 };
 
@@ -29,7 +31,8 @@ std::string App_Usage();
 std::filesystem::path Default_Data_Dir();
 // Next to the executable, else the source tree's.
 std::filesystem::path Default_Assets_Dir(const char* argv0);
-// Exit code: 0 when the run ended normally, 1 when the main scene could not load.
+// Exit code: 0 when the run ended normally, 1 when the main scene could not load or a
+// screenshot could not be drawn or written.
 int Run_App(const App_Options& options);
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <vector>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
@@ -20,14 +19,21 @@ void Camera::Reflect(Fields& f) {
         .Field("Depth", Depth);
 }
 
+namespace {
+// Walks without a list so picking the camera every frame allocates nothing.
+void Find_Best(const Object& o, Camera*& best) {
+    if (!o.Active_In_Hierarchy()) return;
+    for (const auto& c : o.Components())
+        if (auto* cam = dynamic_cast<Camera*>(c.get());
+            cam && cam->Is_Live() && (!best || cam->Depth > best->Depth))
+            best = cam;
+    for (const engine::Transform* child : o.Transform().Children()) Find_Best(child->Owner(), best);
+}
+}  // namespace
+
 Camera* Camera::Main(engine::World& world) {
     Camera* best = nullptr;
-    std::vector<Camera*> found;
-    for (Scene_Handle s : {world.Main_Scene()}) {
-        for (Object* root : world.Root_Objects(s)) root->Get_Components_In_Children(found);
-    }
-    for (Camera* c : found)
-        if (c->Is_Live() && (!best || c->Depth > best->Depth)) best = c;
+    for (Object* root : world.Root_Objects(world.Main_Scene())) Find_Best(*root, best);
     return best;
 }
 
@@ -35,7 +41,8 @@ glm::mat4 Camera::View_Matrix() const {
     // Our forward is +Z with +X right; GL's eye looks down -Z with +X right, so flip Z only.
     // The flip mirrors handedness: front faces wind clockwise on screen.
     const glm::mat4 flip = glm::scale(glm::mat4(1.0f), vec3(1.0f, 1.0f, -1.0f));
-    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), Transform().Position()) * glm::mat4_cast(Transform().Rotation());
+    const glm::mat4 pose =
+        glm::translate(glm::mat4(1.0f), Transform().Position()) * glm::mat4_cast(Transform().Rotation());
     return flip * glm::inverse(pose);
 }
 

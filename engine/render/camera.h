@@ -7,7 +7,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     float Field_Of_View = 60.0f;  // vertical, degrees
     float Near_Clip = 0.1f;
     float Far_Clip = 500.0f;

@@ -13,7 +13,7 @@ struct Image_Data {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint8_t> Rgba;  // Width * Height * 4, row 0 at the top
-    std::uint64_t Version = 1;        // bump after changing the pixels
+    std::uint64_t Version = 1;       // bump after changing the pixels
 };
 
 struct UI_Vertex {
@@ -23,7 +23,7 @@ struct UI_Vertex {
 };
 
 struct UI_Batch {
-    const Image_Data* Image = nullptr;  // null draws plain colour
+    const Image_Data* Image = nullptr;    // null draws plain colour
     vec4 Clip{0.0f, 0.0f, -1.0f, -1.0f};  // x, y, width, height in pixels; negative width: no clip
     std::uint32_t First_Vertex = 0;
     std::uint32_t Vertex_Count = 0;  // a multiple of 3
@@ -41,7 +41,7 @@ struct UI_Draw_List {
 
 // Implemented by the UI system; the renderer draws its list over the 3D view.
 class UI_Draw_Source {
-public:
+  public:
     virtual ~UI_Draw_Source() = default;
     virtual const UI_Draw_List& Build_UI_Draw_List(vec2 screen_size) = 0;
 };

@@ -1,0 +1,27 @@
+#pragma once
+// Images from files for the renderer and the UI: PNG (and the other formats stb_image
+// reads) to RGBA pixels, a folder of sprites by name, and PNG out for screenshots.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+// Fills error with the file and the reason when it cannot.
+std::optional<Image_Data> Load_Image(const std::filesystem::path& file, std::string& error);
+std::optional<Image_Data> Load_Image_From_Memory(std::span<const std::uint8_t> bytes, std::string& error);
+
+struct Sprite {
+    std::string Name;  // file name without extension
+    Image_Data Image;
+};
+// Every .png directly in the folder, sorted by name; files that fail are named in errors.
+std::vector<Sprite> Load_Sprites(const std::filesystem::path& folder, std::vector<std::string>& errors);
+
+bool Write_Png(const std::filesystem::path& file, const Image_Data& image, std::string& error);
+
+}  // namespace engine

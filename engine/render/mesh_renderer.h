@@ -1,0 +1,35 @@
+#pragma once
+// Draws a mesh at its object's transform in one flat colour material: lit by the
+// directional light and the ambient, or unlit; emission is added on top. A base colour
+// with alpha below 1 is drawn blended after the opaque meshes.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/mesh_data.h"
+
+namespace engine {
+
+class Mesh_Renderer : public Component {
+  public:
+    Mesh_Kind Mesh = Mesh_Kind::Box;
+    vec4 Base_Color{1.0f};
+    vec3 Emission{0.0f};
+    bool Unlit = false;
+
+    void Reflect(Fields& f) override;
+    void On_Enable() override;
+    void On_Disable() override;
+
+    // A mesh built by game code; sets Mesh to Custom. Null draws nothing.
+    void Set_Mesh(std::shared_ptr<const Mesh_Data> mesh);
+    // The custom mesh, or the built-in one for Mesh.
+    const std::shared_ptr<const Mesh_Data>& Mesh_Source();
+
+  private:
+    std::shared_ptr<const Mesh_Data> custom_;
+    std::shared_ptr<const Mesh_Data> builtin_;
+    Mesh_Kind builtin_kind_ = Mesh_Kind::Custom;
+};
+
+}  // namespace engine

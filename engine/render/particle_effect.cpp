@@ -1,0 +1,138 @@
+#include "engine/render/particle_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+#include "engine/render/render_scene.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Particle_Effect);
+
+namespace {
+// Visual randomness of its own, so effects never shift the game's seeded sequence.
+std::uint32_t next_seed = 0x9E3779B9u;
+}  // namespace
+
+void Particle_Effect::Reflect(Fields& f) {
+    f.Field("Play_On_Start", Play_On_Start)
+        .Field("Rate", Rate)
+        .Field("Burst", Burst)
+        .Field("Duration", Duration)
+        .Field("Lifetime", Lifetime)
+        .Field("Speed", Speed)
+        .Field("Spread", Spread)
+        .Field("Size", Size)
+        .Field("Start_Color", Start_Color)
+        .Field("End_Color", End_Color)
+        .Field("Gravity", Gravity)
+        .Field("Max_Particles", Max_Particles);
+}
+
+void Particle_Effect::Awake() {
+    Fit_Pool();
+    next_seed = next_seed * 1664525u + 1013904223u;
+    rng_ = next_seed | 1u;
+}
+
+void Particle_Effect::Start() {
+    if (Play_On_Start) Play();
+}
+
+void Particle_Effect::On_Enable() {
+    Render_Scene::Of(World()).Add(this);
+}
+void Particle_Effect::On_Disable() {
+    Render_Scene::Of(World()).Remove(this);
+}
+void Particle_Effect::Late_Update() {
+    Simulate(World().Time().Delta_Time);
+}
+
+void Particle_Effect::Play() {
+    emitting_ = true;
+    played_for_ = 0.0f;
+    emit_debt_ = 0.0f;
+    Emit(Burst);
+}
+
+void Particle_Effect::Fit_Pool() {
+    const auto wanted = static_cast<size_t>(std::clamp(Max_Particles, 0, 100000));
+    if (pool_.size() == wanted) return;
+    pool_.resize(wanted);
+    live_ = std::min(live_, wanted);
+}
+
+void Particle_Effect::Stop() {
+    emitting_ = false;
+}
+void Particle_Effect::Clear() {
+    live_ = 0;
+}
+
+float Particle_Effect::Random01() {
+    // xorshift32
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
+}
+
+void Particle_Effect::Emit(int count) {
+    if (count <= 0) return;
+    Fit_Pool();
+    const engine::Transform& t = Transform();
+    const vec3 origin = t.Position();
+    const quat rotation = t.Rotation();
+    const float cos_max = std::cos(glm::radians(std::clamp(Spread, 0.0f, 180.0f)));
+    for (int i = 0; i < count && live_ < pool_.size(); ++i) {
+        // Uniform over the cone's cap of the unit sphere.
+        const float z = 1.0f - Random01() * (1.0f - cos_max);
+        const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        const float a = Random01() * glm::two_pi<float>();
+        const vec3 dir = rotation * vec3(r * std::cos(a), r * std::sin(a), z);
+        Particle& p = pool_[live_++];
+        p.Position = origin;
+        p.Velocity = dir * Speed;
+        p.Age = 0.0f;
+        p.Lifetime = std::max(Lifetime, 1e-3f);
+    }
+}
+
+void Particle_Effect::Simulate(float dt) {
+    if (!(dt > 0.0f)) return;
+    const vec3 gravity(0.0f, -9.81f * Gravity, 0.0f);
+    for (size_t i = 0; i < live_;) {
+        Particle& p = pool_[i];
+        p.Age += dt;
+        if (p.Age >= p.Lifetime) {
+            p = pool_[--live_];
+            continue;
+        }
+        p.Velocity += gravity * dt;
+        p.Position += p.Velocity * dt;
+        ++i;
+    }
+    if (!emitting_) return;
+    float span = dt;
+    if (Duration > 0.0f) {
+        span = std::min(dt, Duration - played_for_);
+        played_for_ += dt;
+        if (played_for_ >= Duration) emitting_ = false;
+    }
+    emit_debt_ += std::max(Rate, 0.0f) * std::max(span, 0.0f);
+    // The small margin keeps float sums like 10 x 0.1 from losing a particle.
+    const int whole = static_cast<int>(emit_debt_ + 1e-4f);
+    emit_debt_ -= static_cast<float>(whole);
+    Emit(whole);
+}
+
+vec4 Particle_Effect::Color_At(const Particle& p) const {
+    return glm::mix(Start_Color, End_Color, std::clamp(p.Age / p.Lifetime, 0.0f, 1.0f));
+}
+
+}  // namespace engine

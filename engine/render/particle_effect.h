@@ -1,0 +1,73 @@
+#pragma once
+// A particle emitter: particles leave the object along its forward (+Z) inside a cone,
+// live in world space, fall with gravity and fade from the start to the end colour.
+// Simulated on game time after the frame's updates, so slow motion slows it; drawn as
+// camera-facing discs. Storage is made up front for Max_Particles.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Particle {
+    vec3 Position{0.0f};
+    vec3 Velocity{0.0f};
+    float Age = 0.0f;
+    float Lifetime = 1.0f;
+};
+
+class Particle_Effect : public Component {
+  public:
+    bool Play_On_Start = true;
+    float Rate = 10.0f;     // particles per second while emitting
+    int Burst = 0;          // particles at once on Play
+    float Duration = 0.0f;  // seconds of emission after Play; 0 emits until stopped
+    float Lifetime = 1.0f;
+    float Speed = 2.0f;
+    float Spread = 25.0f;  // half-angle of the cone, degrees
+    float Size = 0.2f;     // world units across
+    vec4 Start_Color{1.0f};
+    vec4 End_Color{1.0f, 1.0f, 1.0f, 0.0f};
+    float Gravity = 0.0f;     // multiples of 9.81 m/s^2 downwards
+    int Max_Particles = 100;  // storage is resized only when this changes
+
+    void Reflect(Fields& f) override;
+    void Awake() override;
+    void Start() override;
+    void On_Enable() override;
+    void On_Disable() override;
+    void Late_Update() override;
+
+    // Emits the burst and starts emitting.
+    void Play();
+    // Stops emitting; live particles run out their lives.
+    void Stop();
+    // Removes the live particles.
+    void Clear();
+    void Set_Emitting(bool on) { emitting_ = on; }
+    bool Emitting() const { return emitting_; }
+    // Emitting, or particles still alive.
+    bool Is_Playing() const { return emitting_ || live_ > 0; }
+    int Live_Count() const { return static_cast<int>(live_); }
+    std::span<const Particle> Live_Particles() const { return {pool_.data(), live_}; }
+    // Advances by dt seconds; Late_Update calls it with the frame's game time.
+    void Simulate(float dt);
+    vec4 Color_At(const Particle& p) const;
+
+  private:
+    void Emit(int count);
+    void Fit_Pool();
+    float Random01();
+
+    std::vector<Particle> pool_;
+    size_t live_ = 0;
+    bool emitting_ = false;
+    float emit_debt_ = 0.0f;
+    float played_for_ = 0.0f;
+    std::uint32_t rng_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The drawable things of a World, kept up to date by the components themselves as they
+// are enabled and disabled, so drawing never walks the object tree.
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/system.h"
+
+namespace engine {
+
+class Mesh_Renderer;
+class Particle_Effect;
+class Directional_Light;
+
+class Render_Scene : public System {
+  public:
+    // The World's list; added when missing.
+    static Render_Scene& Of(World& world);
+
+    const std::vector<Mesh_Renderer*>& Meshes() const { return meshes_; }
+    const std::vector<Particle_Effect*>& Particles() const { return particles_; }
+    const std::vector<Directional_Light*>& Lights() const { return lights_; }
+
+    void Add(Mesh_Renderer* m) { meshes_.push_back(m); }
+    void Add(Particle_Effect* p) { particles_.push_back(p); }
+    void Add(Directional_Light* l) { lights_.push_back(l); }
+    void Remove(Mesh_Renderer* m) { Erase(meshes_, m); }
+    void Remove(Particle_Effect* p) { Erase(particles_, p); }
+    void Remove(Directional_Light* l) { Erase(lights_, l); }
+
+  private:
+    template <class T>
+    static void Erase(std::vector<T*>& v, T* item) {
+        auto it = std::find(v.begin(), v.end(), item);
+        if (it == v.end()) return;
+        *it = v.back();
+        v.pop_back();
+    }
+    std::vector<Mesh_Renderer*> meshes_;
+    std::vector<Particle_Effect*> particles_;
+    std::vector<Directional_Light*> lights_;
+};
+
+}  // namespace engine

@@ -1,0 +1,586 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/render_scene.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* Mesh_Vertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+out vec3 v_normal;
+void main() {
+    v_normal = u_normal_matrix * a_normal;
+    gl_Position = u_view_proj * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+constexpr const char* Mesh_Fragment = R"(#version 300 es
+precision mediump float;
+in vec3 v_normal;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform float u_unlit;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 lit = u_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
+    o_color = vec4(mix(lit, u_color.rgb, u_unlit) + u_emission, u_color.a);
+}
+)";
+
+constexpr const char* Particle_Vertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* Particle_Fragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv * 2.0 - 1.0);
+    float a = v_color.a * (1.0 - smoothstep(0.6, 1.0, r));
+    if (a <= 0.002) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+constexpr const char* UI_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* UI_Fragment_Shader = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+constexpr int Particle_Floats = 9;  // position 3, uv 2, colour 4
+
+// Planes of the view volume from a clip matrix, each as (normal, distance), normalised.
+std::array<vec4, 6> Frustum_Planes(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    std::array<vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (vec4& q : p) q /= glm::length(vec3(q));
+    return p;
+}
+
+bool Sphere_Visible(const std::array<vec4, 6>& planes, vec3 centre, float radius) {
+    for (const vec4& p : planes)
+        if (glm::dot(vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+void Delete_Buffer(GLuint& b) {
+    if (b) glDeleteBuffers(1, &b);
+    b = 0;
+}
+void Delete_Vao(GLuint& v) {
+    if (v) glDeleteVertexArrays(1, &v);
+    v = 0;
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+    Release_Gl();
+}
+
+bool Renderer::Init(std::string& error) {
+    if (!mesh_program_.Build("mesh", Mesh_Vertex, Mesh_Fragment, error) ||
+        !particle_program_.Build("particle", Particle_Vertex, Particle_Fragment, error) ||
+        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error))
+        return false;
+    const GLuint mp = mesh_program_.Id();
+    mesh_u_ = {glGetUniformLocation(mp, "u_model"),         glGetUniformLocation(mp, "u_view_proj"),
+               glGetUniformLocation(mp, "u_normal_matrix"), glGetUniformLocation(mp, "u_color"),
+               glGetUniformLocation(mp, "u_emission"),      glGetUniformLocation(mp, "u_unlit"),
+               glGetUniformLocation(mp, "u_to_light"),      glGetUniformLocation(mp, "u_light_color"),
+               glGetUniformLocation(mp, "u_ambient")};
+    particle_view_proj_ = particle_program_.Uniform("u_view_proj");
+    ui_screen_ = ui_program_.Uniform("u_screen");
+    ui_texture_ = ui_program_.Uniform("u_texture");
+
+    glGenVertexArrays(1, &particle_vao_);
+    glGenBuffers(1, &particle_vbo_);
+    glGenBuffers(1, &particle_ibo_);
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particle_ibo_);
+    constexpr GLsizei stride = Particle_Floats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+
+    glGenVertexArrays(1, &ui_vao_);
+    glGenBuffers(1, &ui_vbo_);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    constexpr GLsizei ui_stride = sizeof(UI_Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ui_stride,
+                          reinterpret_cast<const void*>(offsetof(UI_Vertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ui_stride,
+                          reinterpret_cast<const void*>(offsetof(UI_Vertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ui_stride,
+                          reinterpret_cast<const void*>(offsetof(UI_Vertex, Color)));
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_texture_);
+    glBindTexture(GL_TEXTURE_2D, white_texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    meshes_.reserve(64);
+    textures_.reserve(128);
+    blended_.reserve(256);
+    upload_scratch_.reserve(4096);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void Renderer::Release_Gl() {
+    if (!ready_) return;
+    ready_ = false;
+    for (auto& [key, g] : meshes_) {
+        Delete_Vao(g.Vao);
+        Delete_Buffer(g.Vertices);
+        Delete_Buffer(g.Indices);
+    }
+    meshes_.clear();
+    for (auto& [key, t] : textures_) glDeleteTextures(1, &t.Id);
+    textures_.clear();
+    if (white_texture_) glDeleteTextures(1, &white_texture_);
+    white_texture_ = 0;
+    Delete_Vao(particle_vao_);
+    Delete_Buffer(particle_vbo_);
+    Delete_Buffer(particle_ibo_);
+    Delete_Vao(ui_vao_);
+    Delete_Buffer(ui_vbo_);
+    Free_Target();
+    mesh_program_.Reset();
+    particle_program_.Reset();
+    ui_program_.Reset();
+}
+
+void Renderer::Shutdown(World&) {
+    Release_Gl();
+}
+
+void Renderer::Free_Target() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (color_rb_) glDeleteRenderbuffers(1, &color_rb_);
+    if (depth_rb_) glDeleteRenderbuffers(1, &depth_rb_);
+    fbo_ = color_rb_ = depth_rb_ = 0;
+    target_w_ = target_h_ = 0;
+}
+
+bool Renderer::Ensure_Target(int width, int height) {
+    if (fbo_ && target_w_ == width && target_h_ == height) return true;
+    Free_Target();
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &color_rb_);
+    glGenRenderbuffers(1, &depth_rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_rb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb_);
+    target_w_ = width;
+    target_h_ = height;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+const Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    // A dead entry at this address belongs to a mesh that was freed; this is a new one.
+    if (it != meshes_.end() && !it->second.Source.expired())
+        return it->second.Index_Count ? &it->second : nullptr;
+    Gpu_Mesh& g = meshes_[mesh.get()];
+    g.Source = mesh;
+    g.Index_Count = 0;
+    std::string why;
+    if (!mesh->Valid(&why)) {
+        Log::Error("Mesh not drawn: " + why);
+        return nullptr;
+    }
+    if (mesh->Indices.empty()) return nullptr;
+    upload_scratch_.clear();
+    for (size_t i = 0; i < mesh->Positions.size(); ++i) {
+        const vec3 p = mesh->Positions[i], n = mesh->Normals[i];
+        upload_scratch_.insert(upload_scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    if (!g.Vao) {
+        glGenVertexArrays(1, &g.Vao);
+        glGenBuffers(1, &g.Vertices);
+        glGenBuffers(1, &g.Indices);
+    }
+    glBindVertexArray(g.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.Vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_scratch_.size() * sizeof(float)),
+                 upload_scratch_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->Indices.size() * sizeof(std::uint32_t)), mesh->Indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    g.Index_Count = static_cast<GLsizei>(mesh->Indices.size());
+    return &g;
+}
+
+GLuint Renderer::Texture_For(const Image_Data* image) {
+    if (!image || image->Width <= 0 || image->Height <= 0 ||
+        image->Rgba.size() != static_cast<size_t>(image->Width) * static_cast<size_t>(image->Height) * 4)
+        return white_texture_;
+    Texture& t = textures_[image];
+    t.Last_Used = frame_;
+    // The pixel buffer and size are checked too: a new image may take a freed one's address.
+    if (t.Id && t.Version == image->Version && t.Pixels == image->Rgba.data() && t.Width == image->Width &&
+        t.Height == image->Height)
+        return t.Id;
+    if (!t.Id) glGenTextures(1, &t.Id);
+    glBindTexture(GL_TEXTURE_2D, t.Id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.Width == image->Width && t.Height == image->Height)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->Width, image->Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image->Rgba.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->Width, image->Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->Rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.Version = image->Version;
+    t.Pixels = image->Rgba.data();
+    t.Width = image->Width;
+    t.Height = image->Height;
+    return t.Id;
+}
+
+void Renderer::Release_Unused(World&) {
+    Release_Stale(1);
+}
+
+void Renderer::Release_Stale(long long unused_frames) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (!it->second.Source.expired()) {
+            ++it;
+            continue;
+        }
+        Delete_Vao(it->second.Vao);
+        Delete_Buffer(it->second.Vertices);
+        Delete_Buffer(it->second.Indices);
+        it = meshes_.erase(it);
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.Last_Used >= frame_ - unused_frames) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.Id);
+        it = textures_.erase(it);
+    }
+}
+
+void Renderer::Draw(World& world) {
+    if (!ready_) return;
+    ++frame_;
+    stats_ = {};
+    Screen& screen = Screen::Of(world);
+    const int w = std::max(screen.Width, 1), h = std::max(screen.Height, 1);
+    if (options_.Offscreen) {
+        if (!Ensure_Target(w, h)) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    Camera* camera = Camera::Main(world);
+    const vec4 clear = camera ? camera->Clear_Color : vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(clear.x, clear.y, clear.z, clear.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        const glm::mat4 view_proj =
+            camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h)) * camera->View_Matrix();
+        Draw_Meshes(world, view_proj);
+        Draw_Particles(world, view_proj, camera->Transform().Right(), camera->Transform().Up());
+    }
+    Draw_UI(world, w, h);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    if (capture_) {
+        Read_Pixels(*capture_);
+        capture_ = nullptr;
+    }
+    // Textures not drawn for a while belong to images that may be gone.
+    if (frame_ % 600 == 0) Release_Stale(300);
+}
+
+void Renderer::Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::mat4& model) {
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    // A mirroring scale turns the winding over.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(mesh_u_.Model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(mesh_u_.Normal_Matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    glUniform4fv(mesh_u_.Color, 1, glm::value_ptr(m.Base_Color));
+    glUniform3fv(mesh_u_.Emission, 1, glm::value_ptr(m.Emission));
+    glUniform1f(mesh_u_.Unlit, m.Unlit ? 1.0f : 0.0f);
+    glBindVertexArray(g.Vao);
+    glDrawElements(GL_TRIANGLES, g.Index_Count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.Meshes_Drawn;
+}
+
+void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
+    Render_Scene* scene = world.Get_System<Render_Scene>();
+    if (!scene) return;
+
+    vec3 to_light = glm::normalize(vec3(0.3f, 1.0f, -0.4f));
+    vec3 light_color(0.8f), ambient(0.4f);
+    for (Directional_Light* l : scene->Lights()) {
+        if (!l->Is_Live()) continue;
+        to_light = -glm::normalize(l->Direction());
+        light_color = l->Color * l->Intensity;
+        ambient = l->Ambient_Color;
+        break;
+    }
+
+    glUseProgram(mesh_program_.Id());
+    glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniform3fv(mesh_u_.To_Light, 1, glm::value_ptr(to_light));
+    glUniform3fv(mesh_u_.Light_Color, 1, glm::value_ptr(light_color));
+    glUniform3fv(mesh_u_.Ambient, 1, glm::value_ptr(ambient));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    const auto planes = Frustum_Planes(view_proj);
+    blended_.clear();
+    for (Mesh_Renderer* m : scene->Meshes()) {
+        if (!m->Is_Live()) continue;
+        const auto& source = m->Mesh_Source();
+        if (!source) continue;
+        const Gpu_Mesh* g = Gpu_For(source);
+        if (!g) continue;
+        const glm::mat4 model = m->Transform().World_From_Local();
+        const vec3 centre = vec3(model * vec4(source->Bounds_Center, 1.0f));
+        const float scale =
+            std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+        if (!Sphere_Visible(planes, centre, source->Bounds_Radius * scale)) {
+            ++stats_.Meshes_Culled;
+            continue;
+        }
+        if (m->Base_Color.w < 1.0f) {
+            const vec4 clip = view_proj * vec4(centre, 1.0f);
+            blended_.push_back({m, g, model, clip.w});
+            continue;
+        }
+        Draw_Mesh(*m, *g, model);
+    }
+    if (blended_.empty()) return;
+    // Far to near, so nearer glass shows what is behind it.
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Blended& a, const Blended& b) { return a.Depth > b.Depth; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Blended& b : blended_) Draw_Mesh(*b.Mesh, *b.Gpu, b.Model);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up) {
+    Render_Scene* scene = world.Get_System<Render_Scene>();
+    if (!scene || scene->Particles().empty()) return;
+    size_t quads = 0;
+    for (const Particle_Effect* p : scene->Particles())
+        if (p->Is_Live()) quads += p->Live_Particles().size();
+    if (quads == 0) return;
+
+    // Grows to the most particles ever seen at once, then stays.
+    const size_t floats = quads * 4 * Particle_Floats;
+    if (particle_vertices_.size() < floats) particle_vertices_.resize(floats);
+    float* out = particle_vertices_.data();
+    static constexpr vec2 corners[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    for (const Particle_Effect* effect : scene->Particles()) {
+        if (!effect->Is_Live()) continue;
+        const float size = effect->Size;
+        for (const Particle& p : effect->Live_Particles()) {
+            const vec4 c = effect->Color_At(p);
+            for (const vec2 uv : corners) {
+                const vec3 pos = p.Position + (right * (uv.x - 0.5f) + up * (uv.y - 0.5f)) * size;
+                const float v[Particle_Floats] = {pos.x, pos.y, pos.z, uv.x, uv.y, c.x, c.y, c.z, c.w};
+                std::memcpy(out, v, sizeof v);
+                out += Particle_Floats;
+            }
+        }
+    }
+
+    glBindVertexArray(particle_vao_);
+    if (particle_quads_ < quads) {
+        particle_quads_ = std::max(quads, particle_quads_ * 2);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(particle_quads_ * 6);
+        for (std::uint32_t q = 0; q < particle_quads_; ++q) {
+            const std::uint32_t a = q * 4;
+            indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), particle_vertices_.data(),
+                 GL_STREAM_DRAW);
+
+    glUseProgram(particle_program_.Id());
+    glUniformMatrix4fv(particle_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glDepthMask(GL_TRUE);
+    stats_.Particles_Drawn = static_cast<int>(quads);
+}
+
+void Renderer::Draw_UI(World& world, int width, int height) {
+    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
+    if (!source) return;
+    const UI_Draw_List& list =
+        source->Build_UI_Draw_List(vec2(static_cast<float>(width), static_cast<float>(height)));
+    if (list.Vertices.empty() || list.Batches.empty()) return;
+    const vec2 screen = list.Screen_Size.x > 0.0f && list.Screen_Size.y > 0.0f
+                            ? list.Screen_Size
+                            : vec2(static_cast<float>(width), static_cast<float>(height));
+    const vec2 to_pixels = vec2(static_cast<float>(width), static_cast<float>(height)) / screen;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_program_.Id());
+    glUniform2f(ui_screen_, screen.x, screen.y);
+    glUniform1i(ui_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(UI_Vertex)),
+                 list.Vertices.data(), GL_STREAM_DRAW);
+    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
+    for (const UI_Batch& b : list.Batches) {
+        std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
+        if (b.First_Vertex >= vertex_total || count == 0) continue;
+        count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
+        if (b.Clip.z >= 0.0f) {
+            // GL counts scissor rows from the bottom.
+            const int x = static_cast<int>(b.Clip.x * to_pixels.x);
+            const int cw = static_cast<int>(b.Clip.z * to_pixels.x + 0.5f);
+            const int ch = static_cast<int>(b.Clip.w * to_pixels.y + 0.5f);
+            const int y = height - static_cast<int>(b.Clip.y * to_pixels.y) - ch;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, std::max(cw, 0), std::max(ch, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
+        ++stats_.UI_Batches;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool Renderer::Read_Pixels(Image_Data& out) {
+    if (!ready_) return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0) return false;
+    out.Width = w;
+    out.Height = h;
+    out.Rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.Rgba.data());
+    // GL's row 0 is the bottom one.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(out.Rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         out.Rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         out.Rgba.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+    ++out.Version;
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// Draws a frame with OpenGL ES 3.0: the main camera's view of the meshes, then the
+// particles, then the UI's triangles on top. Needs a current GL context (the Window's)
+// for its whole life; the Window calls Release_Gl before the context goes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/mesh_data.h"
+
+namespace engine {
+
+class Mesh_Renderer;
+
+struct Renderer_Options {
+    // Draw into a framebuffer of its own, the Screen's size, rather than the window's
+    // (screenshots and tests read it back).
+    bool Offscreen = false;
+};
+
+struct Render_Stats {
+    int Meshes_Drawn = 0;
+    int Meshes_Culled = 0;
+    int Particles_Drawn = 0;
+    int UI_Batches = 0;
+};
+
+class Renderer : public System {
+  public:
+    explicit Renderer(Renderer_Options options = {}) : options_(options) {}
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the shaders and buffers; error says what the driver refused.
+    bool Init(std::string& error);
+    bool Ready() const { return ready_; }
+    void Draw(World& world) override;
+    void Release_Unused(World& world) override;
+    void Shutdown(World& world) override;
+    void Release_Gl();
+
+    // The next drawn frame is read into out (row 0 at the top) right after it is drawn.
+    void Capture_Next_Frame(Image_Data* out) { capture_ = out; }
+    // Reads what the last Draw left in the target.
+    bool Read_Pixels(Image_Data& out);
+    const Render_Stats& Stats() const { return stats_; }
+
+  private:
+    struct Gpu_Mesh {
+        GLuint Vao = 0, Vertices = 0, Indices = 0;
+        GLsizei Index_Count = 0;
+        std::weak_ptr<const Mesh_Data> Source;
+    };
+    struct Texture {
+        GLuint Id = 0;
+        std::uint64_t Version = 0;
+        const std::uint8_t* Pixels = nullptr;
+        int Width = 0, Height = 0;
+        long long Last_Used = 0;
+    };
+    struct Blended {
+        Mesh_Renderer* Mesh;
+        const Gpu_Mesh* Gpu;
+        glm::mat4 Model;
+        float Depth;
+    };
+
+    bool Ensure_Target(int width, int height);
+    void Free_Target();
+    void Release_Stale(long long unused_frames);
+    const Gpu_Mesh* Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh);
+    GLuint Texture_For(const Image_Data* image);
+    void Draw_Meshes(World& world, const glm::mat4& view_proj);
+    void Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::mat4& model);
+    void Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up);
+    void Draw_UI(World& world, int width, int height);
+
+    Renderer_Options options_;
+    bool ready_ = false;
+    Gl_Program mesh_program_, particle_program_, ui_program_;
+    struct {
+        GLint Model, View_Proj, Normal_Matrix, Color, Emission, Unlit, To_Light, Light_Color, Ambient;
+    } mesh_u_{};
+    GLint particle_view_proj_ = -1;
+    GLint ui_screen_ = -1, ui_texture_ = -1;
+
+    GLuint fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
+    int target_w_ = 0, target_h_ = 0;
+
+    std::unordered_map<const Mesh_Data*, Gpu_Mesh> meshes_;
+    std::vector<float> upload_scratch_;
+    std::vector<Blended> blended_;
+
+    GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
+    size_t particle_quads_ = 0;  // quads the index buffer covers
+    std::vector<float> particle_vertices_;
+
+    GLuint ui_vao_ = 0, ui_vbo_ = 0, white_texture_ = 0;
+    std::unordered_map<const Image_Data*, Texture> textures_;
+
+    long long frame_ = 0;
+    Image_Data* capture_ = nullptr;
+    Render_Stats stats_;
+};
+
+}  // namespace engine
