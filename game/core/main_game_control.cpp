@@ -6,6 +6,7 @@
 #include "game/core/game_elements.h"
 #include "game/core/quorv.h"
 #include "game/core/settings.h"
+#include "game/flow/section.h"
 #include "game/flow/section_control.h"
 #include "game/gameplay/camera_control.h"
 #include "game/input/input_control.h"
@@ -56,8 +57,9 @@ void Main_Game_Control::Start() {
 }
 
 void Main_Game_Control::Start_Game() {
-    // The entry section takes over once the flow sections exist.
-    Section_Control_Start_Entry(Quorv::Section_Control);
+    // Scenes without the flow sections (small test scenes) start nothing.
+    if (Quorv::Section_Control && Quorv::Section_Control->Loader_Section)
+        Quorv::Section_Control->Loader_Section->Start_Section();
 }
 
 void Main_Game_Control::Call_Delay(engine::Action call_action, float delay) {

@@ -125,6 +125,8 @@ TEST(Camera_Control_Scene, The_Main_Scene_Wires_The_Main_Camera_And_Its_Poses) {
     ASSERT_NE(control->Game_Camera, nullptr);
     world.Step(0.02f);
     EXPECT_EQ(engine::Camera::Main(world), control->Camera);
+    // The home section glides to the home pose 0.1 s after start; let that glide end first.
+    for (int i = 0; i < 40; ++i) world.Step(0.02f);
     control->Set_Game_Camera();
     for (int i = 0; i < 30; ++i) world.Step(0.02f);
     EXPECT_EQ(control->Camera->Transform().Position(), control->Game_Camera->Transform().Position());
