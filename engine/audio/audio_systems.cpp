@@ -10,10 +10,12 @@ namespace engine {
 
 void Add_Audio_Systems(World& world, const App_Options& options) {
     const bool headless = options.Headless || world.Headless();
+    // A screenshot run is a fixed-step capture: nobody listens, so it stays silent.
+    const bool silent = headless || !options.Screenshot.empty();
     const auto& assets = world.Options().Assets_Root;
 
     std::unique_ptr<Sdl_Audio_Device> device;
-    if (!headless) {
+    if (!silent) {
         std::string error;
         device = Sdl_Audio_Device::Open(error);
         if (!device) Log::Info(error + "; sound is off");

@@ -1,6 +1,8 @@
 #include "engine/platform/window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 
@@ -46,6 +48,22 @@ SDL_Window* Create_Gl_Window(const Window_Config& config, bool multisample) {
                             config.Width, config.Height, flags);
 }
 
+// The GL driver keeps memory in its own globals; unloading it at exit makes that look
+// leaked to the leak checker. Loaded libraries stay until the process ends instead (and
+// the next window does not load the driver again).
+void Keep_Loaded_Libraries() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 Window* Window::Open(World& world, const Window_Config& config, std::string& error) {
@@ -75,6 +93,7 @@ Window* Window::Open(World& world, const Window_Config& config, std::string& err
         return nullptr;
     }
     SDL_GL_MakeCurrent(h.Window, h.Context);
+    Keep_Loaded_Libraries();
     if (config.Visible) h.Vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     Window& w = world.Add_System<Window>(h);
     w.Refresh_Size(world);

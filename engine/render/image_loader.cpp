@@ -29,7 +29,8 @@ std::optional<Image_Data> From_Stb(stbi_uc* pixels, int w, int h) {
 
 std::optional<Image_Data> Load_Image(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, n = 0;
-    auto image = From_Stb(stbi_load(file.c_str(), &w, &h, &n, 4), w, h);
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+    auto image = From_Stb(pixels, w, h);
     if (!image) error = file.string() + ": cannot read image (" + stbi_failure_reason() + ")";
     return image;
 }
@@ -40,8 +41,8 @@ std::optional<Image_Data> Load_Image_From_Memory(std::span<const std::uint8_t> b
         return std::nullopt;
     }
     int w = 0, h = 0, n = 0;
-    auto image =
-        From_Stb(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4), w, h);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    auto image = From_Stb(pixels, w, h);
     if (!image) error = std::string("cannot read image (") + stbi_failure_reason() + ")";
     return image;
 }

@@ -34,7 +34,7 @@ void Particle_Effect::Reflect(Fields& f) {
 }
 
 void Particle_Effect::Awake() {
-    pool_.resize(static_cast<size_t>(std::clamp(Max_Particles, 0, 100000)));
+    Fit_Pool();
     next_seed = next_seed * 1664525u + 1013904223u;
     rng_ = next_seed | 1u;
 }
@@ -60,6 +60,13 @@ void Particle_Effect::Play() {
     Emit(Burst);
 }
 
+void Particle_Effect::Fit_Pool() {
+    const auto wanted = static_cast<size_t>(std::clamp(Max_Particles, 0, 100000));
+    if (pool_.size() == wanted) return;
+    pool_.resize(wanted);
+    live_ = std::min(live_, wanted);
+}
+
 void Particle_Effect::Stop() {
     emitting_ = false;
 }
@@ -76,7 +83,8 @@ float Particle_Effect::Random01() {
 }
 
 void Particle_Effect::Emit(int count) {
-    if (count <= 0 || pool_.empty()) return;
+    if (count <= 0) return;
+    Fit_Pool();
     const engine::Transform& t = Transform();
     const vec3 origin = t.Position();
     const quat rotation = t.Rotation();
@@ -117,7 +125,8 @@ void Particle_Effect::Simulate(float dt) {
         if (played_for_ >= Duration) emitting_ = false;
     }
     emit_debt_ += std::max(Rate, 0.0f) * std::max(span, 0.0f);
-    const int whole = static_cast<int>(emit_debt_);
+    // The small margin keeps float sums like 10 x 0.1 from losing a particle.
+    const int whole = static_cast<int>(emit_debt_ + 1e-4f);
     emit_debt_ -= static_cast<float>(whole);
     Emit(whole);
 }

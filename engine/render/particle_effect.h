@@ -2,7 +2,7 @@
 // A particle emitter: particles leave the object along its forward (+Z) inside a cone,
 // live in world space, fall with gravity and fade from the start to the end colour.
 // Simulated on game time after the frame's updates, so slow motion slows it; drawn as
-// camera-facing discs. Storage is made once for Max_Particles.
+// camera-facing discs. Storage is made up front for Max_Particles.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,8 +31,8 @@ class Particle_Effect : public Component {
     float Size = 0.2f;     // world units across
     vec4 Start_Color{1.0f};
     vec4 End_Color{1.0f, 1.0f, 1.0f, 0.0f};
-    float Gravity = 0.0f;  // multiples of 9.81 m/s^2 downwards
-    int Max_Particles = 100;
+    float Gravity = 0.0f;     // multiples of 9.81 m/s^2 downwards
+    int Max_Particles = 100;  // storage is resized only when this changes
 
     void Reflect(Fields& f) override;
     void Awake() override;
@@ -59,6 +59,7 @@ class Particle_Effect : public Component {
 
   private:
     void Emit(int count);
+    void Fit_Pool();
     float Random01();
 
     std::vector<Particle> pool_;

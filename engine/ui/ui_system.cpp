@@ -11,7 +11,7 @@
 #include "engine/ui/ui_canvas_group.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_layout_group.h"
-#include "engine/ui/ui_png.h"
+#include "engine/render/image_loader.h"
 #include "engine/ui/ui_scroll_view.h"
 
 namespace engine {
@@ -142,11 +142,10 @@ std::shared_ptr<const Image_Data> UI_System::Load_Sprite(const Resource_Path& pa
     if (path.Empty()) return nullptr;
     auto it = sprites_.find(path.Path);
     if (it != sprites_.end()) return it->second;
-    auto image = std::make_shared<Image_Data>();
     std::string error;
     std::shared_ptr<const Image_Data> result;
-    if (ui_detail::Load_Image_File(world_.Options().Assets_Root / path.Path, *image, error))
-        result = std::move(image);
+    if (auto image = Load_Image(world_.Options().Assets_Root / path.Path, error))
+        result = std::make_shared<Image_Data>(std::move(*image));
     else
         Log::Error("UI sprite \"" + path.Path + "\": " + error);
     sprites_.emplace(path.Path, result);  // a failure is remembered so it is reported once

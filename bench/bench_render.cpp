@@ -1,0 +1,125 @@
+// CPU time and heap allocations of drawing one frame offscreen: a scene of a few hundred
+// meshes with particles, and the real main scene when it loads.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/alloc_counter.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/presentation_systems.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/renderer.h"
+
+namespace {
+
+std::unique_ptr<engine::World> Make_World(std::string& error) {
+    engine::World_Options o;
+    o.Headless = false;
+    auto world = std::make_unique<engine::World>(o);
+    engine::Presentation_Config c;
+    c.Visible = false;
+    c.Offscreen = true;
+    if (!engine::Open_Presentation(*world, c, error)) return nullptr;
+    return world;
+}
+
+void Build_Mesh_Scene(engine::World& world, int meshes) {
+    auto& cam = world.Create_Object("Camera");
+    cam.Transform().Set_Position(engine::vec3(0.0f, 6.0f, -12.0f));
+    cam.Transform().Set_Euler_Angles(engine::vec3(20.0f, 0.0f, 0.0f));
+    cam.Add_Component<engine::Camera>();
+    world.Create_Object("Sun").Add_Component<engine::Directional_Light>().Transform().Set_Euler_Angles(
+        engine::vec3(50.0f, 30.0f, 0.0f));
+    const engine::Mesh_Kind kinds[] = {engine::Mesh_Kind::Box, engine::Mesh_Kind::Sphere,
+                                       engine::Mesh_Kind::Capsule, engine::Mesh_Kind::Cylinder};
+    for (int i = 0; i < meshes; ++i) {
+        auto& o = world.Create_Object("Mesh");
+        // A track's worth of things ahead of the camera, some out of view behind it.
+        o.Transform().Set_Position(engine::vec3(static_cast<float>(i % 7 - 3) * 1.5f, 0.5f,
+                                                static_cast<float>(i / 7) * 2.0f - 20.0f));
+        auto& m = o.Add_Component<engine::Mesh_Renderer>();
+        m.Mesh = kinds[i % 4];
+        m.Base_Color =
+            engine::vec4(0.2f + 0.1f * static_cast<float>(i % 8), 0.5f, 0.7f, i % 10 == 0 ? 0.5f : 1.0f);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto& fx = world.Create_Object("Fx").Add_Component<engine::Particle_Effect>();
+        fx.Transform().Set_Position(engine::vec3(static_cast<float>(i) * 2.0f - 3.0f, 1.0f, 5.0f));
+        fx.Rate = 60.0f;
+        fx.Max_Particles = 100;
+    }
+}
+
+void Draw_Frames(benchmark::State& state, engine::World& world, bool finish) {
+    auto* renderer = world.Get_System<engine::Renderer>();
+    for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // particles reach their steady count
+    std::size_t allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::Allocation_Count();
+        renderer->Draw(world);
+        if (finish) glFinish();
+        allocations += bench::Allocation_Count() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["meshes_drawn"] = renderer->Stats().Meshes_Drawn;
+    state.counters["meshes_culled"] = renderer->Stats().Meshes_Culled;
+    state.counters["particles"] = renderer->Stats().Particles_Drawn;
+}
+
+void BM_Draw_Mesh_Scene(benchmark::State& state) {
+    std::string error;
+    auto world = Make_World(error);
+    if (!world) {
+        state.SkipWithError(("no OpenGL ES 3.0 context: " + error).c_str());
+        return;
+    }
+    Build_Mesh_Scene(*world, static_cast<int>(state.range(0)));
+    if (state.range(2)) {
+        // A few pixels: what is left is the engine's and the driver's work per draw, not filling.
+        engine::Screen::Of(*world).Width = 9;
+        engine::Screen::Of(*world).Height = 16;
+    }
+    Draw_Frames(state, *world, state.range(1) != 0);
+}
+// Arguments: meshes; wait for the GPU (llvmpipe draws on the CPU) or only submit; a tiny target.
+BENCHMARK(BM_Draw_Mesh_Scene)
+    ->Args({300, 0, 0})
+    ->Args({300, 1, 0})
+    ->Args({300, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_Draw_Main_Scene(benchmark::State& state) {
+    std::string error;
+    auto world = Make_World(error);
+    if (!world) {
+        state.SkipWithError(("no OpenGL ES 3.0 context: " + error).c_str());
+        return;
+    }
+    const engine::Scene_Result main = world->Load_Scene_Now("Main");
+    if (!main.Ok) {
+        state.SkipWithError(("main scene did not load: " + main.Error).c_str());
+        return;
+    }
+    Draw_Frames(state, *world, true);
+}
+BENCHMARK(BM_Draw_Main_Scene)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::Set_Console(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

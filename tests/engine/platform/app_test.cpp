@@ -1,0 +1,125 @@
+#include "engine/platform/app.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/platform/presentation_systems.h"
+#include "engine/render/image_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<engine::App_Options> Parse(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "runner");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return engine::Parse_App_Options(argv, error);
+}
+
+TEST(Platform_App_Options, Screenshot_And_Size) {
+    std::string error;
+    auto o = Parse({"--screenshot", "a.png", "--size", "90x160"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->Screenshot, fs::path("a.png"));
+    EXPECT_EQ(o->Frames, 1);
+    EXPECT_EQ(o->Width, 90);
+    EXPECT_EQ(o->Height, 160);
+
+    o = Parse({}, error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->Width, 540);
+    EXPECT_EQ(o->Height, 960);
+
+    const std::vector<std::vector<std::string>> bad = {{"--screenshot", "a.png", "--headless"},
+                                                       {"--screenshot", "a.png", "--frames", "0"},
+                                                       {"--size", "90"},
+                                                       {"--size", "0x10"},
+                                                       {"--size", "10x"},
+                                                       {"--size", "axb"}};
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(Parse(args, error)) << args[0] << " " << args[1];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+class Platform_Runner_Screenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(RUNNER_BINARY)) GTEST_SKIP() << "the runner is not built: " << RUNNER_BINARY;
+        engine::World_Options o;
+        o.Headless = false;
+        engine::World probe(o);
+        std::string error;
+        engine::Presentation_Config c;
+        c.Width = c.Height = 4;
+        c.Visible = false;
+        c.Offscreen = true;
+        if (!engine::Open_Presentation(probe, c, error))
+            GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << error;
+        dir = fs::path(::testing::TempDir()) / ("runner_shot_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+
+    // Runs the real runner on the small test scene; returns its exit status.
+    int Run(const std::string& env, const fs::path& shot, const std::string& extra = "") {
+        const std::string command =
+            env + " '" RUNNER_BINARY "' --assets '" RUNNER_TEST_DATA "/render_assets' --data-dir '" +
+            (dir / "data").string() + "' --screenshot '" + shot.string() + "' " + extra + " > '" +
+            (dir / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() {
+        std::FILE* f = std::fopen((dir / "out.txt").c_str(), "r");
+        if (!f) return {};
+        std::string text;
+        char buf[512];
+        while (size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+        std::fclose(f);
+        return text;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Platform_Runner_Screenshot, Writes_The_Chosen_Frame) {
+    const fs::path shot = dir / "frame.png";
+    ASSERT_EQ(Run("", shot, "--frames 5 --size 90x160"), 0) << Output();
+    std::string error;
+    auto img = engine::Load_Image(shot, error);
+    ASSERT_TRUE(img) << error;
+    ASSERT_EQ(img->Width, 90);
+    ASSERT_EQ(img->Height, 160);
+    auto px = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 90 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{img->Rgba[i], img->Rgba[i + 1], img->Rgba[i + 2]};
+    };
+    EXPECT_EQ(px(45, 80), (std::array<int, 3>{255, 0, 0}));  // the box, unlit by an ambient of 1
+    EXPECT_EQ(px(0, 0), (std::array<int, 3>{0, 0, 255}));    // the camera's clear colour
+    EXPECT_NE(Output().find("Screenshot of frame 5 written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "frame.png.part"));
+}
+
+TEST_F(Platform_Runner_Screenshot, Fails_Clearly_Without_GL_Or_A_Writable_File) {
+    EXPECT_NE(Run("SDL_VIDEODRIVER=dummy", dir / "none.png", "--frames 2"), 0);
+    EXPECT_NE(Output().find("Cannot take a screenshot"), std::string::npos) << Output();
+    EXPECT_FALSE(fs::exists(dir / "none.png"));
+
+    EXPECT_NE(Run("", dir / "missing_folder" / "x.png", "--frames 1 --size 16x16"), 0);
+    EXPECT_NE(Output().find("cannot write PNG"), std::string::npos) << Output();
+}
+
+}  // namespace

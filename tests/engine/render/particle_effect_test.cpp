@@ -1,0 +1,143 @@
+#include "engine/render/particle_effect.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/render/render_scene.h"
+
+namespace {
+
+struct Render_Particle_Effect : ::testing::Test {
+    engine::World world;
+    engine::Particle_Effect* fx = nullptr;
+
+    engine::Particle_Effect& Make(auto setup) {
+        engine::Object& o = world.Create_Object("Fx");
+        o.Transform().Set_Position(engine::vec3(1.0f, 2.0f, 3.0f));
+        auto& p = o.Add_Component<engine::Particle_Effect>();
+        p.Play_On_Start = false;
+        p.Rate = 0.0f;
+        setup(p);
+        fx = &p;
+        return p;
+    }
+    void Steps(int n, float dt) {
+        for (int i = 0; i < n; ++i) world.Step(dt);
+    }
+};
+
+TEST_F(Render_Particle_Effect, Burst_Lives_Its_Lifetime_Then_Is_Gone) {
+    auto& p = Make([](engine::Particle_Effect& p) {
+        p.Burst = 5;
+        p.Lifetime = 0.5f;
+    });
+    world.Step(0.0f);
+    p.Play();
+    EXPECT_EQ(p.Live_Count(), 5);
+    Steps(4, 0.1f);
+    EXPECT_EQ(p.Live_Count(), 5);
+    Steps(2, 0.1f);
+    EXPECT_EQ(p.Live_Count(), 0);
+    EXPECT_TRUE(p.Emitting());  // a burst with no rate keeps the emitter on but empty
+}
+
+TEST_F(Render_Particle_Effect, Rate_Emits_Per_Second_Up_To_The_Cap) {
+    auto& p = Make([](engine::Particle_Effect& p) {
+        p.Rate = 10.0f;
+        p.Lifetime = 100.0f;
+        p.Max_Particles = 15;
+        p.Play_On_Start = true;
+    });
+    Steps(51, 0.02f);  // the first step starts it
+    EXPECT_EQ(p.Live_Count(), 10);
+    Steps(100, 0.02f);
+    EXPECT_EQ(p.Live_Count(), 15);
+}
+
+TEST_F(Render_Particle_Effect, Stop_Lets_Particles_Finish_And_Clear_Removes_Them) {
+    auto& p = Make([](engine::Particle_Effect& p) {
+        p.Rate = 20.0f;
+        p.Lifetime = 1.0f;
+    });
+    world.Step(0.0f);
+    p.Play();
+    Steps(10, 0.05f);
+    const int live = p.Live_Count();
+    EXPECT_GT(live, 0);
+    p.Stop();
+    EXPECT_TRUE(p.Is_Playing());
+    Steps(2, 0.05f);
+    EXPECT_EQ(p.Live_Count(), live);
+    p.Clear();
+    EXPECT_EQ(p.Live_Count(), 0);
+    EXPECT_FALSE(p.Is_Playing());
+    p.Set_Emitting(true);
+    Steps(4, 0.05f);
+    EXPECT_GT(p.Live_Count(), 0);
+}
+
+TEST_F(Render_Particle_Effect, Duration_Ends_Emission) {
+    auto& p = Make([](engine::Particle_Effect& p) {
+        p.Rate = 10.0f;
+        p.Duration = 0.5f;
+        p.Lifetime = 10.0f;
+    });
+    world.Step(0.0f);
+    p.Play();
+    Steps(20, 0.05f);
+    EXPECT_FALSE(p.Emitting());
+    EXPECT_EQ(p.Live_Count(), 5);
+}
+
+TEST_F(Render_Particle_Effect, Runs_On_Game_Time_Along_Forward_With_Gravity) {
+    auto& p = Make([](engine::Particle_Effect& p) {
+        p.Burst = 3;
+        p.Spread = 0.0f;
+        p.Speed = 2.0f;
+        p.Lifetime = 10.0f;
+    });
+    world.Step(0.0f);
+    p.Play();
+    world.Time().Time_Scale = 0.0f;
+    Steps(5, 0.1f);
+    for (const auto& q : p.Live_Particles()) EXPECT_EQ(q.Age, 0.0f);
+
+    world.Time().Time_Scale = 1.0f;
+    Steps(10, 0.1f);
+    for (const auto& q : p.Live_Particles()) {
+        EXPECT_NEAR(q.Position.z, 3.0f + 2.0f, 1e-3f);
+        EXPECT_NEAR(q.Position.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(q.Position.y, 2.0f, 1e-4f);
+    }
+
+    p.Clear();
+    p.Gravity = 1.0f;
+    p.Play();
+    Steps(10, 0.1f);
+    for (const auto& q : p.Live_Particles()) EXPECT_LT(q.Position.y, 2.0f - 3.0f);
+}
+
+TEST_F(Render_Particle_Effect, Colour_Goes_From_Start_To_End) {
+    auto& p = Make([](engine::Particle_Effect& p) {
+        p.Start_Color = engine::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+        p.End_Color = engine::vec4(0.0f, 0.0f, 1.0f, 0.0f);
+    });
+    engine::Particle q;
+    q.Lifetime = 2.0f;
+    q.Age = 1.0f;
+    EXPECT_EQ(p.Color_At(q), engine::vec4(0.5f, 0.0f, 0.5f, 0.5f));
+}
+
+TEST_F(Render_Particle_Effect, Listed_For_Drawing_Only_While_Enabled) {
+    auto& p = Make([](engine::Particle_Effect&) {});
+    auto& list = engine::Render_Scene::Of(world).Particles();
+    EXPECT_EQ(list.size(), 1u);
+    p.Game_Object().Set_Active(false);
+    EXPECT_TRUE(list.empty());
+    p.Game_Object().Set_Active(true);
+    world.Destroy(p.Game_Object());
+    world.Step(0.01f);
+    EXPECT_TRUE(list.empty());
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "offscreen_fixture.h"
+
+namespace {
+
+using engine::vec3;
+using engine::vec4;
+using render_test::Near_Rgb;
+using render_test::Pixel;
+
+class Render_Scene_Draw : public render_test::Offscreen {
+  protected:
+    void SetUp() override {
+        Offscreen::SetUp();
+        if (IsSkipped()) return;
+        engine::Object& cam = World().Create_Object("Camera");
+        cam.Transform().Set_Position(vec3(0.0f, 0.0f, -5.0f));
+        camera = &cam.Add_Component<engine::Camera>();
+        camera->Clear_Color = vec4(0.0f, 0.0f, 1.0f, 1.0f);
+        // Shines along +Z, from behind the camera onto the faces it sees.
+        light = &World().Create_Object("Sun").Add_Component<engine::Directional_Light>();
+        light->Intensity = 1.0f;
+        light->Ambient_Color = vec3(0.2f);
+    }
+
+    engine::Mesh_Renderer& Add_Mesh(engine::Mesh_Kind kind, vec4 color, vec3 position = vec3(0.0f),
+                                    vec3 scale = vec3(2.0f)) {
+        engine::Object& o = World().Create_Object("Mesh");
+        o.Transform().Set_Position(position);
+        o.Transform().Set_Local_Scale(scale);
+        auto& m = o.Add_Component<engine::Mesh_Renderer>();
+        m.Mesh = kind;
+        m.Base_Color = color;
+        return m;
+    }
+
+    engine::Camera* camera = nullptr;
+    engine::Directional_Light* light = nullptr;
+};
+
+TEST_F(Render_Scene_Draw, Lit_Box_At_The_Centre_Clear_Colour_In_The_Corner) {
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(0.5f, 0.1f, 0.1f, 1.0f));
+    const engine::Image_Data img = Frame();
+    ASSERT_EQ(img.Width, Width);
+    ASSERT_EQ(img.Height, Height);
+    // Front face fully lit: base x (ambient + light). Seeing the far inside face
+    // instead (wrong winding) would give base x ambient only.
+    EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(153, 31, 31, 3));
+    EXPECT_THAT(Pixel(img, 0, 0), Near_Rgb(0, 0, 255, 0));
+    EXPECT_THAT(Pixel(img, Width - 1, Height - 1), Near_Rgb(0, 0, 255, 0));
+    EXPECT_EQ(Renderer().Stats().Meshes_Drawn, 1);
+}
+
+TEST_F(Render_Scene_Draw, Every_Primitive_Shows_Its_Lit_Front) {
+    for (engine::Mesh_Kind kind :
+         {engine::Mesh_Kind::Sphere, engine::Mesh_Kind::Capsule, engine::Mesh_Kind::Cylinder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto& m = Add_Mesh(kind, vec4(0.5f, 0.1f, 0.1f, 1.0f));
+        const engine::Image_Data img = Frame();
+        EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(153, 31, 31, 4));
+        World().Destroy(m.Game_Object());
+    }
+    // The plane faces up: seen from above it is lit by a light shining down.
+    camera->Transform().Set_Position(vec3(0.0f, 5.0f, 0.0f));
+    camera->Transform().Set_Euler_Angles(vec3(90.0f, 0.0f, 0.0f));
+    light->Transform().Set_Euler_Angles(vec3(90.0f, 0.0f, 0.0f));
+    Add_Mesh(engine::Mesh_Kind::Plane, vec4(0.5f, 0.1f, 0.1f, 1.0f), vec3(0.0f), vec3(1.0f));
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(153, 31, 31, 3));
+}
+
+TEST_F(Render_Scene_Draw, Mirrored_Scale_Still_Shows_The_Outside) {
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(0.5f, 0.1f, 0.1f, 1.0f), vec3(0.0f), vec3(-2.0f, 2.0f, 2.0f));
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(153, 31, 31, 3));
+}
+
+TEST_F(Render_Scene_Draw, Unlit_And_Emission_Ignore_The_Light) {
+    light->Intensity = 0.0f;
+    light->Ambient_Color = vec3(0.0f);
+    auto& m = Add_Mesh(engine::Mesh_Kind::Box, vec4(0.2f, 0.4f, 0.6f, 1.0f));
+    m.Unlit = true;
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(51, 102, 153, 2));
+    m.Unlit = false;
+    m.Emission = vec3(0.0f, 0.5f, 0.0f);
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 128, 0, 2));
+}
+
+TEST_F(Render_Scene_Draw, See_Through_Colour_Blends_Over_What_Is_Behind) {
+    light->Intensity = 0.0f;
+    light->Ambient_Color = vec3(1.0f);
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f, 0.0f, 0.0f, 1.0f), vec3(0.0f, 0.0f, 2.0f));
+    // Listed after the box behind it, still drawn over it.
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(0.0f, 1.0f, 0.0f, 0.5f), vec3(0.0f), vec3(1.0f));
+    const engine::Image_Data img = Frame();
+    EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(128, 128, 0, 3));
+}
+
+TEST_F(Render_Scene_Draw, Hidden_And_Out_Of_View_Meshes_Are_Not_Drawn) {
+    auto& behind = Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f), vec3(0.0f, 0.0f, -20.0f));
+    auto& off = Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f));
+    off.Set_Enabled(false);
+    auto& inactive = Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f));
+    inactive.Game_Object().Set_Active(false);
+    const engine::Image_Data img = Frame();
+    EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(0, 0, 255, 0));
+    EXPECT_EQ(Renderer().Stats().Meshes_Drawn, 0);
+    EXPECT_EQ(Renderer().Stats().Meshes_Culled, 1);
+    (void)behind;
+}
+
+TEST_F(Render_Scene_Draw, Custom_Mesh_From_Game_Code) {
+    light->Intensity = 0.0f;
+    light->Ambient_Color = vec3(1.0f);
+    // A strip towards the camera's left and right, facing it.
+    const engine::Strip_Point points[] = {
+        {vec3(0.0f, -1.0f, 0.0f), vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f)},
+        {vec3(0.0f, 1.0f, 0.0f), vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, -1.0f)}};
+    auto& m = Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f, 1.0f, 0.0f, 1.0f), vec3(0.0f), vec3(1.0f));
+    m.Set_Mesh(std::make_shared<engine::Mesh_Data>(engine::Make_Strip_Mesh(points, 2.0f)));
+    EXPECT_EQ(m.Mesh, engine::Mesh_Kind::Custom);
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(255, 255, 0, 1));
+    // A replaced mesh is drawn from its own data.
+    m.Set_Mesh(nullptr);
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 255, 0));
+    m.Mesh = engine::Mesh_Kind::Sphere;
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(255, 255, 0, 1));
+}
+
+TEST_F(Render_Scene_Draw, Particles_Face_The_Camera) {
+    engine::Object& o = World().Create_Object("Fx");
+    o.Transform().Set_Position(vec3(0.0f, 0.0f, 0.0f));
+    auto& fx = o.Add_Component<engine::Particle_Effect>();
+    fx.Play_On_Start = false;
+    fx.Rate = 0.0f;
+    fx.Burst = 1;
+    fx.Speed = 0.0f;
+    fx.Size = 3.0f;
+    fx.Lifetime = 100.0f;
+    fx.Start_Color = fx.End_Color = vec4(1.0f, 1.0f, 0.0f, 1.0f);
+    fx.Play();
+    // Turned away from the camera: a billboard still faces it.
+    o.Transform().Set_Euler_Angles(vec3(0.0f, 90.0f, 0.0f));
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(255, 255, 0, 2));
+    EXPECT_EQ(Renderer().Stats().Particles_Drawn, 1);
+    fx.Clear();
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 255, 0));
+}
+
+TEST_F(Render_Scene_Draw, Follows_The_Screen_Size) {
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f));
+    engine::Screen& s = engine::Screen::Of(World());
+    s.Width = 40;
+    s.Height = 30;
+    const engine::Image_Data img = Frame();
+    EXPECT_EQ(img.Width, 40);
+    EXPECT_EQ(img.Height, 30);
+}
+
+TEST_F(Render_Scene_Draw, No_Camera_Clears_To_Black) {
+    camera->Set_Enabled(false);
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f));
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 0, 0));
+}
+
+}  // namespace
