@@ -88,7 +88,7 @@ World* World::Current() {
 void World::Shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    for (auto& s : systems_) s->Shutdown(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Shutdown(*this);
 }
 
 // ---------------------------------------------------------------- objects
@@ -471,7 +471,7 @@ void World::Remove_Scene_Loaded_Listener(const Callback<Scene_Handle>& listener)
 }
 
 void World::Release_Unused_Assets() {
-    for (auto& s : systems_) s->Release_Unused(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Release_Unused(*this);
 }
 
 void World::Finish_Scene_Operations() {
@@ -673,13 +673,14 @@ void World::Step(float real_dt) {
         c.In_Fixed_Step = true;
         for (size_t i = 0; i < update_list_.size(); ++i)
             if (update_list_[i]->live_) update_list_[i]->Fixed_Update();
-        for (auto& s : systems_) s->Physics_Step(*this, c.Fixed_Delta_Time);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Physics_Step(*this, c.Fixed_Delta_Time);
         c.In_Fixed_Step = false;
         Resume_Physics_Waiters();
     }
     if (c.Physics_Accumulator < 0.0) c.Physics_Accumulator = 0.0;
 
-    for (auto& s : systems_) s->Input(*this);
+    // By index: a hook may add a system (the UI adds the screen on first use).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input(*this);
 
     for (size_t i = 0; i < update_list_.size(); ++i)
         if (update_list_[i]->live_) update_list_[i]->Update();
@@ -689,13 +690,13 @@ void World::Step(float real_dt) {
 
     for (size_t i = 0; i < update_list_.size(); ++i)
         if (update_list_[i]->live_) update_list_[i]->Late_Update();
-    for (auto& s : systems_) s->Late_Update(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Late_Update(*this);
 
     if (!options_.Headless)
-        for (auto& s : systems_) s->Draw(*this);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Draw(*this);
 
     Flush_Destroyed();
-    for (auto& s : systems_) s->End_Frame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->End_Frame(*this);
 }
 
 }  // namespace engine

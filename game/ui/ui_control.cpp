@@ -19,16 +19,6 @@
 
 ENGINE_REGISTER_COMPONENT(UI_Control);
 
-namespace {
-// The HUD's refresh, once the HUD provides one.
-template <class Screen>
-void Update_Screen_Of(Screen* screen) {
-    if constexpr (requires { screen->Update_Screen(); }) {
-        if (screen) screen->Update_Screen();
-    }
-}
-}  // namespace
-
 void UI_Control::Reflect(engine::Fields& f) {
     f.Field("Screen_Touch", Screen_Touch)
         .Field("Loading_Screen", Loading_Screen)
@@ -46,7 +36,7 @@ void UI_Control::Reflect(engine::Fields& f) {
 void UI_Control::Play_Confetti_Level_Part() {}
 
 void UI_Control::Update_All() {
-    Update_Screen_Of(Game_Screen);
+    if (Game_Screen) Game_Screen->Update_Screen();
     // The home screen's coin count; written without allocating.
     if (Coins_Indicator && Quorv::Game_Control) {
         char digits[16];
