@@ -6,6 +6,7 @@
 #include "engine/core/listener_list.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/standard_systems.h"
 #include "game/core/game_control.h"
 
 namespace {
@@ -71,6 +72,27 @@ void BM_Engine_Frame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Engine_Frame)->Arg(1000)->Arg(10000);
+
+// The real main scene with every standard system, headless, once the home screen is up.
+void BM_Main_Scene_Frame(benchmark::State& state) {
+    engine::World_Options o;
+    o.Headless = true;
+    engine::World world(o);
+    engine::App_Options app;
+    app.Headless = true;
+    engine::Add_Standard_Systems(world, app);
+    if (!world.Load_Scene_Now("Main").Ok) {
+        state.SkipWithError("main scene did not load");
+        return;
+    }
+    for (int i = 0; i < 180; ++i) world.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(world.Object_Count());
+}
+BENCHMARK(BM_Main_Scene_Frame);
 
 }  // namespace
 

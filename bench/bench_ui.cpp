@@ -153,6 +153,30 @@ void BM_UI_Frame_Main_Scene(benchmark::State& state) {
 }
 BENCHMARK(BM_UI_Frame_Main_Scene);
 
+// Layout and hit test alone, on the main scene's canvases once the home screen is up.
+void BM_UI_Layout_And_Hit_Test_Main_Scene(benchmark::State& state) {
+    engine::Log::Set_Console(false);
+    engine::World w;
+    const engine::Scene_Result r = w.Load_Scene_Now("Main");
+    if (!r.Ok) {
+        state.SkipWithError(r.Error.c_str());
+        return;
+    }
+    for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
+    auto& ui = engine::UI_System::Of(w);
+    int i = 0;
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) {
+        ++i;
+        benchmark::DoNotOptimize(ui.Layout({1080, 1920}).size());
+        benchmark::DoNotOptimize(ui.Raycast({float(i * 37 % 1080), float(i * 53 % 1920)}));
+    }
+    state.counters["allocs_per_iteration"] =
+        double(bench::Allocation_Count() - before) / double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["nodes"] = double(ui.Layout({1080, 1920}).size());
+}
+BENCHMARK(BM_UI_Layout_And_Hit_Test_Main_Scene);
+
 }  // namespace
 
 BENCHMARK_MAIN();
