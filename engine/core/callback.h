@@ -45,6 +45,16 @@ class Callback {
         if (thunk_ && Receiver_Alive()) thunk_(receiver_, storage_, std::forward<Args>(args)...);
     }
 
+    // The same call, made from copies of the target so that the call may destroy this
+    // callback (a listener removing itself from a list it is being called from).
+    void Call_Detached(Args... args) const {
+        if (!thunk_ || !Receiver_Alive()) return;
+        const Thunk thunk = thunk_;
+        void* const receiver = receiver_;
+        const Storage storage = storage_;
+        thunk(receiver, storage, std::forward<Args>(args)...);
+    }
+
     friend bool operator==(const Callback& a, const Callback& b) {
         return a.receiver_ == b.receiver_ && a.identity_ == b.identity_;
     }

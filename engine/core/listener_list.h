@@ -35,11 +35,9 @@ class Listener_List {
     void Reserve(size_t n) { items_.reserve(n); }
 
     void Pass(Args... args) {
-        for (size_t i = 0; i < items_.size(); ++i) {
-            // A copy of the one entry keeps it valid if the call grows the list.
-            const Listener current = items_[i];
-            current(args...);
-        }
+        // Each call works from copies of its entry's target, so it stays valid when the call
+        // grows or shrinks the list.
+        for (size_t i = 0; i < items_.size(); ++i) items_[i].Call_Detached(args...);
     }
 
   private:
