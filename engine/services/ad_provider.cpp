@@ -20,8 +20,11 @@ Ad_Slot::Ad_Slot() {
     delivering_.reserve(8);
 }
 
+// The provider goes first: its threads stop in its destructor, and one that is just
+// posting a report still finds the queue and its lock alive.
 Ad_Slot::~Ad_Slot() {
     if (provider_) provider_->slot_ = nullptr;
+    provider_.reset();
 }
 
 Ad_Slot& Ad_Slot::Of(World& world) {
@@ -31,6 +34,8 @@ Ad_Slot& Ad_Slot::Of(World& world) {
 
 void Ad_Slot::Set_Provider(std::unique_ptr<Ad_Provider> provider) {
     if (provider_) provider_->slot_ = nullptr;
+    // Stopped before the queue is cleared, so no late report of the old one is left in it.
+    provider_.reset();
     {
         std::lock_guard lock(mutex_);
         pending_.clear();

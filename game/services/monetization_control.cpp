@@ -17,11 +17,11 @@ void Monetization_Control::Reflect(engine::Fields& f) {
     f.Field("Show_Ads", Show_Ads);
 }
 
-// The slot skips these once this component is gone, so there is nothing to undo.
+// The slot skips these once this component is gone, so there is nothing to undo. It is
+// made here when missing, so a provider plugged in later still reports to the gate.
 void Monetization_Control::Awake() {
-    if (auto* slot = World().Get_System<engine::Ad_Slot>())
-        slot->Set_Listeners(engine::Bind<&Monetization_Control::Interstitial_Action>(this),
-                            engine::Bind<&Monetization_Control::Rewarded_Action>(this));
+    engine::Ad_Slot::Of(World()).Set_Listeners(engine::Bind<&Monetization_Control::Interstitial_Action>(this),
+                                               engine::Bind<&Monetization_Control::Rewarded_Action>(this));
 }
 
 // Slow motion must not stretch the interval, so the gate reads the real clock.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "engine/core/component.h"
@@ -63,6 +64,52 @@ TEST(Ad_Slot, Reports_From_A_Provider_Thread_Reach_The_Game_On_The_Main_Thread_A
 
     world.Step(0.016f);
     EXPECT_EQ(receiver.Reports.size(), 2u);  // each report once
+}
+
+}  // namespace
+
+namespace {
+
+// Reports without pause from a thread of its own until it is let go, as a provider
+// finishing ads in the background would at the moment it is replaced.
+class Busy_Provider : public engine::Ad_Provider {
+  public:
+    Busy_Provider() {
+        worker_ = std::thread([this] {
+            while (!stop_) Report_Interstitial_Ended("late");
+        });
+    }
+    ~Busy_Provider() override {
+        stop_ = true;
+        worker_.join();
+    }
+    void Show_Interstitial(std::string_view) override {}
+    void Show_Rewarded_Video(std::string_view) override {}
+
+  private:
+    std::atomic<bool> stop_ = false;
+    std::thread worker_;
+};
+
+TEST(Ad_Slot, A_Replaced_Or_Released_Provider_Leaves_No_Late_Report_Behind) {
+    engine::World world;
+    engine::Ad_Slot& slot = engine::Ad_Slot::Of(world);
+    auto& receiver = world.Create_Object("Receiver").Add_Component<Receiver>();
+    slot.Set_Listeners(engine::Bind<&Receiver::Interstitial>(&receiver),
+                       engine::Bind<&Receiver::Rewarded>(&receiver));
+    for (int i = 0; i < 200; ++i) {
+        slot.Set_Provider(std::make_unique<Busy_Provider>());
+        std::this_thread::yield();
+        slot.Set_Provider(nullptr);
+        slot.Deliver_Pending();
+        ASSERT_TRUE(receiver.Reports.empty()) << "round " << i;
+    }
+    // A slot that goes away with a busy provider must not be posted to while it dies.
+    for (int i = 0; i < 50; ++i) {
+        engine::Ad_Slot own;
+        own.Set_Provider(std::make_unique<Busy_Provider>());
+        std::this_thread::yield();
+    }
 }
 
 }  // namespace

@@ -249,4 +249,22 @@ TEST_F(Monetization_Control_Test, Set_Interstitial_Interval_Changes_The_Gate) {
     EXPECT_EQ(Interstitial_Events(), 1);
 }
 
+// A World built without the service systems gets its slot from the gate, so a provider
+// plugged in after the main scene has loaded still pays out.
+TEST(Monetization_Control_Bare_World, A_Provider_Plugged_In_Later_Reaches_The_Gate) {
+    Quorv::Clear();
+    engine::World world;
+    auto& gate = world.Create_Object("Monetization_Control").Add_Component<Monetization_Control>();
+    auto& receiver = world.Create_Object("Receiver").Add_Component<Reward_Receiver>();
+    auto provider = std::make_unique<Test_Provider>();
+    Test_Provider& p = *provider;
+    engine::Ad_Slot::Of(world).Set_Provider(std::move(provider));
+    gate.Show_Rewarded_Video(engine::Bind<&Reward_Receiver::Reward>(&receiver));
+    EXPECT_EQ(p.Rewarded, 1);
+    p.Report_Rewarded_Ended("success");
+    world.Step(0.1f);
+    EXPECT_EQ(receiver.Rewards, 1);
+    Quorv::Clear();
+}
+
 }  // namespace
