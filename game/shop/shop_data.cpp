@@ -1,12 +1,15 @@
 #include "game/shop/shop_data.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace {
 using Json = nlohmann::ordered_json;
 
-constexpr std::int64_t Lowest_State = static_cast<std::int64_t>(Shop_Item::e_Item_State::Locked);
-constexpr std::int64_t Highest_State = static_cast<std::int64_t>(Shop_Item::e_Item_State::In_Use);
+constexpr std::int64_t Lowest_Stored = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t Highest_Stored = std::numeric_limits<std::int32_t>::max();
 
 std::optional<Shop_Item_Data> Read_Element(const Json& e) {
     if (!e.is_object()) return std::nullopt;
@@ -15,14 +18,16 @@ std::optional<Shop_Item_Data> Read_Element(const Json& e) {
     if (name == e.end() || state == e.end() || !name->is_string()) return std::nullopt;
     std::int64_t value = 0;
     if (state->is_number_unsigned()) {
-        if (state->get<std::uint64_t>() > static_cast<std::uint64_t>(Highest_State)) return std::nullopt;
+        if (state->get<std::uint64_t>() > static_cast<std::uint64_t>(Highest_Stored)) return std::nullopt;
         value = static_cast<std::int64_t>(state->get<std::uint64_t>());
     } else if (state->is_number_integer()) {
         value = state->get<std::int64_t>();
     } else {
         return std::nullopt;
     }
-    if (value < Lowest_State || value > Highest_State) return std::nullopt;
+    // A state this build does not know is kept as it stands, so a later save writes it back
+    // unchanged; only a number that cannot be a 32-bit state is left out.
+    if (value < Lowest_Stored || value > Highest_Stored) return std::nullopt;
     return Shop_Item_Data(name->get<std::string>(), static_cast<Shop_Item::e_Item_State>(value));
 }
 }  // namespace

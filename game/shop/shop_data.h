@@ -25,7 +25,7 @@ struct Shop_Data {
 
     std::string To_Json() const;
     // Empty when the text is not a shop save (not JSON, not an object, no Shop_Items
-    // array). Elements without a string name and a state from 0 to 5 are left out, so a
-    // damaged entry never reaches an item.
+    // array). Elements without a string name and an integer state that fits 32 bits are
+    // left out; a state outside 0 to 5 is read as it stands.
     static std::optional<Shop_Data> From_Json(std::string_view text);
 };

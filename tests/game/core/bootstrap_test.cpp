@@ -101,3 +101,37 @@ TEST_F(Bootstrap, NextFrameCallsComeAfterTheNextPhysicsStep) {
     EXPECT_EQ(caller->calls, 2);
     EXPECT_GT(caller->fired_frame, frame + 1);
 }
+
+// The main scene sets all twelve references, so every controller slot is filled at load.
+TEST(Bootstrap_Main_Scene, FillsEveryControllerSlotAndLeavesTheLevelSlotsEmpty) {
+    Quorv::Clear();
+    test::Quiet_Log quiet;
+    {
+        engine::World world;
+        const engine::Scene_Result r = world.Load_Scene_Now("Main");
+        ASSERT_TRUE(r.Ok) << r.Error;
+        const Main_Game_Control* mgc = Quorv::MGC;
+        ASSERT_NE(mgc, nullptr);
+        EXPECT_EQ(Quorv::Main_Game_Control, mgc);
+        const std::pair<const char*, const void*> slots[] = {
+            {"UI_Control", Quorv::UI_Control},
+            {"Input_Control", Quorv::Input_Control},
+            {"Section_Control", Quorv::Section_Control},
+            {"Game_Control", Quorv::Game_Control},
+            {"Camera_Control", Quorv::Camera_Control},
+            {"Audio_Control", Quorv::Audio_Control},
+            {"Analytics_Control", Quorv::Analytics_Control},
+            {"Monetization_Control", Quorv::Monetization_Control},
+            {"Shop_Control", Quorv::Shop_Control},
+            {"Achievement_Control", Quorv::Achievement_Control},
+            {"Settings", Quorv::Settings},
+            {"Game_Elements", Quorv::Game_Elements},
+        };
+        for (const auto& [name, slot] : slots) EXPECT_NE(slot, nullptr) << name;
+        EXPECT_EQ(Quorv::Game_Control, mgc->Game_Control);
+        EXPECT_EQ(Quorv::Shop_Control, mgc->Shop_Control);
+        EXPECT_EQ(Quorv::Level_Control, nullptr);
+        EXPECT_EQ(Quorv::Player_Control, nullptr);
+    }
+    Quorv::Clear();
+}

@@ -7,11 +7,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/input/input_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
+#include "game/ui/ui_control.h"
 
 namespace {
 using State = Shop_Item::e_Item_State;
@@ -20,7 +22,7 @@ constexpr const char* Stored_Shop =
     R"({"Shop_Items":[{"Item_Name":"Skin_A","Item_State":4},{"Item_Name":"Skin_B","Item_State":5}]})";
 
 class Save_Data : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::Set_Console(false);
         Quorv::Clear();
@@ -187,6 +189,7 @@ struct Wallet_Case {
     std::function<bool(Game_Control&)> Operation;  // returns what the operation returned (true when void)
     Counters After;
     bool Result;
+    bool Refreshes;  // the display is redrawn
 };
 
 TEST_F(Save_Data, WalletOperations) {
@@ -196,57 +199,75 @@ TEST_F(Save_Data, WalletOperations) {
          {10, 0, 0, 3},
          [](Game_Control& g) { return g.Earn_Coins(5), true; },
          {15, 0, 0, 8},
+         true,
          true},
         {"earn blue",
          {0, 0, 2, 0, 0, 1},
          [](Game_Control& g) { return g.Earn_BlueBall(3), true; },
          {0, 0, 5, 0, 0, 4},
+         true,
          true},
         {"earn red counts one per pickup",
          {0, 4, 0, 0, 2},
          [](Game_Control& g) { return g.Earn_RedBall(5), true; },
          {0, 9, 0, 0, 3},
+         true,
          true},
         {"lose more blue than carried",
          {0, 0, 8, 0, 0, 3},
          [](Game_Control& g) { return g.Lose_BlueBall(10), true; },
          {0, 0, 8, 0, 0, 0},
+         true,
          true},
         {"lose some blue",
          {0, 0, 8, 0, 0, 5},
          [](Game_Control& g) { return g.Lose_BlueBall(2), true; },
          {0, 0, 8, 0, 0, 3},
+         true,
          true},
         {"reset red after evolve",
          {0, 6, 0, 0, 4},
          [](Game_Control& g) { return g.Reset_Current_RedBall_After_Evolve(), true; },
          {0, 6, 0, 0, 0},
-         true},
+         true,
+         false},
         {"spend all coins",
          {30, 0, 0, 30},
          [](Game_Control& g) { return g.Spend_Coins(30); },
          {0, 0, 0, 30},
+         true,
          true},
         {"spend one too many",
          {29, 0, 0, 29},
          [](Game_Control& g) { return g.Spend_Coins(30); },
          {29, 0, 0, 29},
+         false,
          false},
         {"spend with offer, enough",
          {30},
          [&](Game_Control& g) { return g.Spend_Coins(30, no_callback); },
          {0},
+         true,
          true},
         {"spend with offer, too few",
          {29},
          [&](Game_Control& g) { return g.Spend_Coins(30, no_callback); },
          {29},
+         false,
          false},
     };
+    // The display shows the coin balance, so a redraw is seen on this text.
+    engine::Object& ui_object = world.Create_Object("UI_Control");
+    UI_Control& ui = ui_object.Add_Component<UI_Control>();
+    ui.Coins_Indicator = &world.Create_Object("Coins", &ui_object).Add_Component<engine::UI_Text>();
+    Quorv::UI_Control = &ui;
     for (const Wallet_Case& c : cases) {
         Write(*game, c.Before);
+        ui.Coins_Indicator->Set_Text("stale");
         EXPECT_EQ(c.Operation(*game), c.Result) << c.Name;
         EXPECT_EQ(Read(*game), c.After) << c.Name;
+        EXPECT_EQ(ui.Coins_Indicator->Text(), c.Refreshes ? std::to_string(c.After.Coins) : "stale")
+            << c.Name;
     }
 }
 

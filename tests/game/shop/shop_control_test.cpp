@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ struct Heard {
 };
 
 class Shop_Model : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::Set_Console(false);
         Quorv::Clear();
@@ -128,9 +130,8 @@ TEST_F(Shop_Model, ElementsApplyByFirstNameMatchAndDamagedOnesAreSkipped) {
         {"Item_Name":"Twin","Item_State":3},
         {"Item_Name":"Skin_A","Item_State":2},
         {"Item_Name":"Skin_C","Item_State":5},
-        {"Item_Name":"Twin","Item_State":7},
-        {"Item_Name":"Twin","Item_State":-1},
         {"Item_Name":"Twin","Item_State":4294967299},
+        {"Item_Name":"Twin","Item_State":2147483648},
         {"Item_Name":"Twin","Item_State":18446744073709551615},
         {"Item_Name":"Twin","Item_State":4.0},
         {"Item_Name":"Twin","Item_State":"Owned"},
@@ -147,6 +148,22 @@ TEST_F(Shop_Model, ElementsApplyByFirstNameMatchAndDamagedOnesAreSkipped) {
                                 State::RV_Locked,     // names compare case-sensitively
                                 State::Level_Locked,  // an item absent from the save keeps its state
                             }));
+}
+
+TEST_F(Shop_Model, StatesOutsideTheKnownRangeAreTakenOverAndWrittenBackUnchanged) {
+    Item("Skin_A", State::In_Use);
+    Item("Skin_B", State::Buyable);
+    Item("Skin_C", State::Owned);
+    Shop_Control& shop = Make_Shop();
+    const std::string stored =
+        "{\"Shop_Items\":[{\"Item_Name\":\"Skin_A\",\"Item_State\":7},"
+        "{\"Item_Name\":\"Skin_B\",\"Item_State\":-1},"
+        "{\"Item_Name\":\"Skin_C\",\"Item_State\":-2147483648}]}";
+    shop.Set_Save_Data(stored);
+    EXPECT_EQ(static_cast<int>(shop.Shop_Items()[0]->State), 7);
+    EXPECT_EQ(static_cast<int>(shop.Shop_Items()[1]->State), -1);
+    EXPECT_EQ(static_cast<int>(shop.Shop_Items()[2]->State), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(shop.Get_Save_Data(), stored);
 }
 
 TEST_F(Shop_Model, ListenersHearNameAndStateOnceEach) {
