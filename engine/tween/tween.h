@@ -120,7 +120,8 @@ class Tweens {
     Tween Punch_Scale(Transform& target, vec3 punch, float duration, int vibrato = 10,
                       float elasticity = 1.0f);
     // The world position jumps about its start value, vibrato times a second, each jump turned
-    // up to `randomness` degrees from straight back, and comes back to it exactly.
+    // up to `randomness` degrees from straight back, and comes back to it exactly. The start is
+    // kept relative to the parent: under a moving parent the jumps ride along with it.
     Tween Shake_Position(Transform& target, float duration, vec3 strength, int vibrato = 10,
                          float randomness = 90.0f, bool fade_out = true);
     Tween Shake_Position(Transform& target, float duration, float strength = 1.0f, int vibrato = 10,

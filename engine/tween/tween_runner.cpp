@@ -153,7 +153,9 @@ void Tween_Runner::Begin(std::uint32_t slot) {
             r.From = transform->Local_Scale();
             break;
         case Kind::Shake_Position: {
-            r.From = transform->Position();
+            // Kept relative to the parent, so an object that moves with its parent is shaken
+            // where it goes and ends back in its own place, not where the shake began.
+            r.From = transform->Local_Position();
             // One random direction for the whole shake (kept in Axis) and a side to turn it about (in To).
             const float z = 2.0f * Unit(Hash(r.Seed)) - 1.0f;
             const float phi = static_cast<float>(Two_Pi) * Unit(Hash(r.Seed ^ 0x9e3779b9u));
@@ -296,7 +298,7 @@ void Tween_Runner::Apply(Record& r, double loop, float eased) {
         }
         case Kind::Shake_Position: {
             if (eased <= 0.0f || eased >= 1.0f) {
-                transform->Set_Position(r.From);
+                transform->Set_Local_Position(r.From);
                 break;
             }
             const int keys = std::max(2, static_cast<int>(std::lround(r.Vibrato * r.Duration)));
@@ -319,7 +321,12 @@ void Tween_Runner::Apply(Record& r, double loop, float eased) {
             };
             const vec3 a = key(i);
             const vec3 b = key(i + 1);
-            transform->Set_Position(r.From + a + (b - a) * f);
+            // The jumps are world offsets from the object's place this frame.
+            const vec3 offset = a + (b - a) * f;
+            if (const Transform* parent = transform->Parent())
+                transform->Set_Position(parent->Transform_Point(r.From) + offset);
+            else
+                transform->Set_Local_Position(r.From + offset);
             break;
         }
         case Kind::Sequence:

@@ -17,12 +17,15 @@ void Delay_Show_Element::Reflect(engine::Fields& f) {
 
 void Delay_Show_Element::Awake() {
     if (!Element) Element = &Game_Object();
-    Element->Set_Active(false);
+    // Creation waits for the object's first activation, which may be the delayed show
+    // itself; hiding then would undo the show for good.
+    if (!show_requested_) Element->Set_Active(false);
     if (Trigger_On_Awake) Show_Element(Awake_Show_Delay);
 }
 
 void Delay_Show_Element::Show_Element(float delay) {
     if (!Element) Element = &Game_Object();
+    show_requested_ = true;
     Element->Set_Active(false);
     if (Main_Game_Control* mgc = Quorv::MGC)
         mgc->Call_Delay(engine::Bind<&Delay_Show_Element::Show_Now>(this), delay);

@@ -24,4 +24,5 @@ class Delay_Show_Element : public engine::Component {
 
   private:
     void Show_Now();
+    bool show_requested_ = false;
 };

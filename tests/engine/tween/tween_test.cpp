@@ -147,6 +147,22 @@ TEST_F(Tween_Test, Shake_Position_Stays_Within_Strength_And_Returns_Exactly_To_I
     }
 }
 
+TEST_F(Tween_Test, Shake_Position_Rides_Along_With_A_Moving_Parent) {
+    engine::Object& runner = world.Create_Object("Runner");
+    engine::Transform& anchor = world.Create_Object("Anchor", &runner).Transform();
+    anchor.Set_Local_Position(vec3(0, 3, -5));
+    int done = 0;
+    tweens.Shake_Position(anchor, 0.5f, vec3(0.25f)).On_Complete(Counter(done));
+    while (done == 0) {
+        runner.Transform().Set_Position(runner.Transform().Position() + vec3(0, 0, 0.2f));  // runs on
+        world.Step(1.0f / 60);
+        const vec3 d = anchor.Position() - runner.Transform().Transform_Point(vec3(0, 3, -5));
+        for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(d[i]), 0.25f + 1e-4f) << "shaken where it goes";
+        ASSERT_LT(world.Time().Time, 10.0);
+    }
+    EXPECT_EQ(anchor.Local_Position(), vec3(0, 3, -5)) << "back in its place on the parent";
+}
+
 TEST_F(Tween_Test, Yoyo_Loops_Go_There_And_Back) {
     // The hammer's swing: 1 s out, 1 s back, for ever.
     engine::Tween tw = tweens.Local_Rotate(t, vec3(0, 0, -90), 1.0f)

@@ -86,6 +86,18 @@ TEST_F(Widgets, ADelayedShowUnderAnInactivePanelActivatesTheElement) {
     EXPECT_TRUE(element.Active_In_Hierarchy());
 }
 
+TEST_F(Widgets, ADelayedShowOfAButtonInactiveSinceLoadingStaysShown) {
+    // A skip button hidden in the scene: its component first wakes when the show activates it.
+    engine::Object& button = ui.Element("Skip_Button");
+    button.Set_Active(false);
+    auto& late = button.Add_Component<Delay_Show_Element>();
+    late.Show_Element(1.5f);
+    ui.Run(1.5);
+    EXPECT_TRUE(button.Active_Self());
+    ui.Run(0.0625);
+    EXPECT_TRUE(button.Active_Self()) << "its late creation does not hide it again";
+}
+
 TEST_F(Widgets, TriggerOnAwakeShowsOneAndAHalfSecondsAfterCreation) {
     world.Begin_Batch();
     engine::Object& button = ui.Element("Skip_Button");
