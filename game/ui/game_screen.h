@@ -4,6 +4,7 @@
 // level progress bar and three optional buttons a flow section may show with a callback.
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "game/ui/screen_callbacks.h"
 
 namespace engine {
 class Object;
@@ -11,7 +12,7 @@ class UI_Text;
 }  // namespace engine
 class Progress_Bar;
 
-class Game_Screen : public engine::Component {
+class Game_Screen : public engine::Component, public Screen_0_Callback {
   public:
     engine::UI_Text* Coins_Indicator = nullptr;
     engine::UI_Text* BlueBall_Indicator = nullptr;
@@ -25,8 +26,8 @@ class Game_Screen : public engine::Component {
     engine::Action Next_Clicked_Callback;
     engine::Action Tap_To_Start_Clicked_Callback;
 
-    void Show();
-    void Hide();
+    void Show() override;
+    void Hide() override;
     // Undoes any bump left behind, then writes the three counters.
     void Update_Screen();
 

@@ -3,19 +3,20 @@
 // level-completion step fills the two texts right after the panel has been shown.
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "game/ui/screen_callbacks.h"
 
 namespace engine {
 class UI_Text;
 }
 
-class Level_Completed_Screen : public engine::Component {
+class Level_Completed_Screen : public engine::Component, public Screen_1_Callback {
   public:
     engine::Action Next_Callback;
     engine::UI_Text* Gained_Text = nullptr;
     engine::UI_Text* Multipler_Text = nullptr;
 
-    void Show(engine::Action next_callback);
-    void Hide();
+    void Show(engine::Action next_callback) override;
+    void Hide() override;
     void Next_Clicked();
 
     // "x<gained_count>", or the text switched off when the level ended with no blue balls.

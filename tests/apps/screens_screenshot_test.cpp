@@ -9,11 +9,15 @@
 #include "engine/render/image_loader.h"
 #include "engine/render/renderer.h"
 #include "game/core/game_control.h"
+#include "game/core/game_elements.h"
 #include "game/core/quorv.h"
+#include "game/ui/confetti_control.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/message_popup.h"
+#include "game/ui/not_enough_coins_popup.h"
+#include "game/ui/progress_bar.h"
 #include "game/ui/ui_control.h"
 #include "tests/test_support.h"
 
@@ -46,13 +50,14 @@ size_t Pixels_Differing(const engine::Image_Data& a, const engine::Image_Data& b
     size_t n = 0;
     for (size_t i = 0; i + 3 < a.Rgba.size() && i + 3 < b.Rgba.size(); i += 4)
         if (std::abs(a.Rgba[i] - b.Rgba[i]) + std::abs(a.Rgba[i + 1] - b.Rgba[i + 1]) +
-                std::abs(a.Rgba[i + 2] - b.Rgba[i + 2]) > 30)
+                std::abs(a.Rgba[i + 2] - b.Rgba[i + 2]) >
+            30)
             ++n;
     return n;
 }
 
 class Screens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Quorv::Clear();
         data_ = fs::temp_directory_path() / ("screens_data_" + std::to_string(::getpid()));
@@ -82,7 +87,8 @@ protected:
         renderer_->Capture_Next_Frame(&img);
         world_->Step(1.0f / 60);
         std::string error;
-        EXPECT_TRUE(engine::Write_Png(fs::path(RUNNER_ARTEFACT_DIR) / (std::string(name) + ".png"), img, error))
+        EXPECT_TRUE(
+            engine::Write_Png(fs::path(RUNNER_ARTEFACT_DIR) / (std::string(name) + ".png"), img, error))
             << error;
         return img;
     }
@@ -117,13 +123,15 @@ TEST_F(Screens, EachScreenIsDrawnAsAPlayerSeesIt) {
     gc.Earn_RedBall(3);
     Step(30);
     const engine::Image_Data hud = Shot("03_hud");
-    EXPECT_GT(Pixels_Differing(hud, home), static_cast<size_t>(hud.Width * 10)) << "the HUD is not the home screen";
+    EXPECT_GT(Pixels_Differing(hud, home), static_cast<size_t>(hud.Width * 10))
+        << "the HUD is not the home screen";
     EXPECT_GT(Look_At(hud).Colours, 5u);
 
     Quorv::UI_Control->Game_Screen->Hide();
     Quorv::UI_Control->Level_Completed_Screen->Show({});
     Quorv::UI_Control->Level_Completed_Screen->Set_Multipler_Text(3);
     Quorv::UI_Control->Level_Completed_Screen->Set_Gained_Text();
+    Quorv::Game_Elements->Confetti_Control->Play_Confetti();
     Step(10);
     const engine::Image_Data won = Shot("04_level_completed");
     EXPECT_GT(Pixels_Differing(won, hud), static_cast<size_t>(won.Width * 20));
@@ -139,5 +147,21 @@ TEST_F(Screens, EachScreenIsDrawnAsAPlayerSeesIt) {
     Quorv::UI_Control->Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!");
     Step(20);  // faded in (0.15 s), holding
     const engine::Image_Data popup = Shot("06_message_popup");
-    EXPECT_GT(Pixels_Differing(popup, hud), static_cast<size_t>(popup.Width * 5)) << "the popup shows over the HUD";
+    EXPECT_GT(Pixels_Differing(popup, hud), static_cast<size_t>(popup.Width * 5))
+        << "the popup shows over the HUD";
+
+    // Late in a long run: big counters, the bar part filled, the longest message the shop sends.
+    gc.Earn_Coins(123456 - gc.Coins);
+    gc.Earn_BlueBall(988);
+    gc.Earn_RedBall(150);
+    Quorv::UI_Control->Game_Screen->Progress_Bar->Set_Progress(0.6f);
+    Quorv::UI_Control->Message_Popup_Control->Show_Mesage("Reach Level 120 to unlock!");
+    Step(20);
+    Shot("07_hud_late_in_a_run");
+
+    Quorv::UI_Control->Message_Popup_Control->Hide_Message();
+    Quorv::UI_Control->Not_Enough_Coins_Popup_Control->Show_Offer(500);
+    Step(20);
+    const engine::Image_Data offer = Shot("08_not_enough_coins");
+    EXPECT_GT(Pixels_Differing(offer, popup), static_cast<size_t>(offer.Width * 20));
 }

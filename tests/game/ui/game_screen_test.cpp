@@ -172,10 +172,11 @@ TEST_F(Game_Screen_Test, Buttons_Show_With_A_Callback_Call_It_On_Every_Click_And
     }
 }
 
-TEST_F(Game_Screen_Test, Show_And_Hide_Switch_The_Panel) {
-    hud->Hide();
+TEST_F(Game_Screen_Test, Show_And_Hide_Switch_The_Panel_As_A_Screen_Without_Callbacks) {
+    Screen_0_Callback& screen = *hud;
+    screen.Hide();
     EXPECT_FALSE(hud_object->Active_Self());
-    hud->Show();
+    screen.Show();
     EXPECT_TRUE(hud_object->Active_Self());
 }
 

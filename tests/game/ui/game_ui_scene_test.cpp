@@ -174,9 +174,13 @@ namespace {
 TEST_F(Game_UI_Scene_Test, The_Wallet_Refreshes_The_HUD_And_Opens_The_Popups_Through_The_UI_Root) {
     UI_Control* ui = Quorv::UI_Control;
     ASSERT_NE(ui, nullptr);
-    ui->Game_Screen = Find<Game_Screen>("Game_UI/Game_Screen");
-    ui->Message_Popup_Control = Find<Message_Popup>("Game_UI/Message_Popup");
-    ui->Not_Enough_Coins_Popup_Control = Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup");
+    EXPECT_EQ(ui->Game_Screen, Find<Game_Screen>("Game_UI/Game_Screen"));
+    EXPECT_EQ(ui->Level_Completed_Screen, Find<Level_Completed_Screen>("Game_UI/Level_Completed"));
+    EXPECT_EQ(ui->Level_Failed_Screen, Find<Level_Failed_Screen>("Game_UI/Level_Failed"));
+    EXPECT_EQ(ui->Message_Popup_Control, Find<Message_Popup>("Game_UI/Message_Popup"));
+    ASSERT_EQ(ui->Not_Enough_Coins_Popup_Control,
+              Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup"));
+    ASSERT_TRUE(ui->Game_Screen && ui->Message_Popup_Control);
     Game_Control* game = Quorv::Game_Control;
     ASSERT_NE(game, nullptr);
     auto* buyer = &world.Create_Object("Buyer").Add_Component<Next_Counter>();
@@ -197,6 +201,61 @@ TEST_F(Game_UI_Scene_Test, The_Wallet_Refreshes_The_HUD_And_Opens_The_Popups_Thr
     EXPECT_EQ(ui->Not_Enough_Coins_Popup_Control->Offer_Amount, game->Coins + 120);
     EXPECT_EQ(ui->Not_Enough_Coins_Popup_Control->Ad_Watch_Callback,
               engine::Bind<&Next_Counter::Next>(buyer));
+}
+
+}  // namespace
+
+namespace {
+
+bool Overlap(const engine::UI_Rect& a, const engine::UI_Rect& b) {
+    return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
+}
+bool On_Screen(const engine::UI_Rect& r) {
+    return r.Min.x >= 0.0f && r.Min.y >= 0.0f && r.Max.x <= 1080.0f && r.Max.y <= 1920.0f;
+}
+engine::UI_Rect Rect_Of(engine::Object& o) {
+    return engine::Rect_Transform::Of(o).Screen_Rect();
+}
+
+// The counters late in a long run still read as numbers: inside their panels, clear of their
+// icons, the panels apart and on a 9:16 screen.
+TEST_F(Game_UI_Scene_Test, Big_Counters_Fit_Their_Panels_On_A_Portrait_Screen) {
+    auto* hud = Find<Game_Screen>("Game_UI/Game_Screen");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(engine::UI_System::Of(world).Font(), nullptr);
+    hud->Show();
+    hud->Coins_Indicator->Set_Text("123456");
+    hud->BlueBall_Indicator->Set_Text("9999");
+    hud->RedBall_Indicator->Set_Text("9999");
+    std::vector<engine::UI_Rect> panels;
+    for (engine::UI_Text* t : {hud->Coins_Indicator, hud->BlueBall_Indicator, hud->RedBall_Indicator}) {
+        SCOPED_TRACE(t->Game_Object().Path());
+        engine::Object& panel = t->Transform().Parent()->Owner();
+        engine::Object* icon = world.Find_Path(scene, panel.Path() + "/Icon");
+        ASSERT_NE(icon, nullptr);
+        const engine::UI_Rect text = Rect_Of(t->Game_Object());
+        EXPECT_LE(t->Preferred_Width(), text.Size().x);
+        EXPECT_GE(text.Min.x, Rect_Of(*icon).Max.x);
+        EXPECT_TRUE(On_Screen(Rect_Of(panel)));
+        for (const engine::UI_Rect& other : panels) EXPECT_FALSE(Overlap(Rect_Of(panel), other));
+        panels.push_back(Rect_Of(panel));
+    }
+}
+
+TEST_F(Game_UI_Scene_Test, The_Offer_Close_Button_Is_On_Screen_And_Clear_Of_The_Title) {
+    auto* offer = Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup");
+    ASSERT_NE(offer, nullptr);
+    offer->Show_Offer(500);
+    auto* title = Find<engine::UI_Text>("Game_UI/Not_Enough_Coins_Popup/Panel/Title");
+    engine::Object* close = world.Find_Path(scene, "Game_UI/Not_Enough_Coins_Popup/Panel/Close_Button");
+    ASSERT_TRUE(title && close);
+    const engine::UI_Rect close_rect = Rect_Of(*close);
+    EXPECT_TRUE(On_Screen(close_rect));
+    EXPECT_GE(close_rect.Size().x, 120.0f);  // a thumb's width
+    // Where the title's letters are drawn, centred in its rect.
+    const engine::vec2 c = Rect_Of(title->Game_Object()).Center();
+    const engine::vec2 half{title->Preferred_Width() / 2.0f, title->Font_Size / 2.0f};
+    EXPECT_FALSE(Overlap(engine::UI_Rect{c - half, c + half}, close_rect));
 }
 
 }  // namespace

@@ -107,24 +107,25 @@ TEST_F(Level_Completed_Screen_Test, A_Disabled_Text_Comes_Back_At_The_Next_Compl
     EXPECT_EQ(screen->Gained_Text->Text(), "8 Coin earned");
 }
 
-// Both result panels share the show / next / hide shape.
+// Both result panels share the show / next / hide shape of a screen with one callback.
 template <class Screen>
 void Check_Show_Next_Hide(engine::World& world, Next_Counter& counter) {
     engine::Object& panel = world.Create_Object("Panel");
     auto& screen = panel.template Add_Component<Screen>();
+    Screen_1_Callback& as_screen = screen;
     panel.Set_Active(false);
 
     screen.Next_Clicked();  // nothing stored yet
     EXPECT_EQ(counter.Calls, 0);
 
-    screen.Show(engine::Bind<&Next_Counter::Next>(&counter));
+    as_screen.Show(engine::Bind<&Next_Counter::Next>(&counter));
     EXPECT_TRUE(panel.Active_Self());
     EXPECT_EQ(counter.Calls, 0);
     screen.Next_Clicked();
     EXPECT_EQ(counter.Calls, 1);
     EXPECT_TRUE(panel.Active_Self());  // the flow hides it
 
-    screen.Hide();
+    as_screen.Hide();
     EXPECT_FALSE(panel.Active_Self());
     screen.Next_Clicked();
     EXPECT_EQ(counter.Calls, 2);  // kept after hide
