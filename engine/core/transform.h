@@ -11,6 +11,7 @@
 namespace engine {
 
 class Object;
+struct Scene_Handle;
 
 class Transform {
   public:
@@ -64,6 +65,7 @@ class Transform {
 
   private:
     friend class World;
+    static void Move_To_Scene(Transform& t, Scene_Handle scene);
     Object& owner_;
     vec3 position_{0.0f};
     quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
