@@ -127,7 +127,6 @@ class World {
     void Finish_Scene_Operations();
     void Destroy_Now(std::vector<Object*>& objects);
     void Flush_Destroyed();
-    void Compact_Update_List();
 
     World_Options options_;
     Clock clock_;
@@ -148,7 +147,6 @@ class World {
 
     std::vector<Object*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
-    std::vector<Object*> scratch_;
 
     std::vector<Routine_Slot> routines_;
     std::vector<std::uint32_t> free_routine_slots_;
