@@ -43,7 +43,8 @@ class World {
     const Clock& Time() const { return clock_; }
 
     // --- objects
-    // Made active, at the origin, as a root of the scene (the main scene when none is given).
+    // Made active, at the origin: under parent and in its scene when one is given, else as a root
+    // of the scene (the main scene when none is given).
     Object& Create_Object(std::string name, Object* parent = nullptr, Scene_Handle scene = {});
     // Takes effect at the end of the frame.
     void Destroy(Object& object);
