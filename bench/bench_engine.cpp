@@ -73,6 +73,63 @@ void BM_Engine_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Engine_Frame)->Arg(1000)->Arg(10000);
 
+// Routines resumed every frame: frame waits, scaled and real waits, physics-step waits.
+struct Ticker : engine::Component {
+    long long ticks = 0;
+    engine::Routine Every_Frame() {
+        for (;;) {
+            co_await engine::Wait_Frame();
+            ++ticks;
+        }
+    }
+    engine::Routine Every_Tick(double seconds, bool real) {
+        for (;;) {
+            if (real)
+                co_await engine::Wait_Real_Seconds(seconds);
+            else
+                co_await engine::Wait_Seconds(seconds);
+            ++ticks;
+        }
+    }
+    engine::Routine Every_Physics_Step() {
+        for (;;) {
+            co_await engine::Wait_Physics_Step();
+            ++ticks;
+        }
+    }
+};
+
+void BM_Routine_Resumes(benchmark::State& state) {
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        auto& t = world.Create_Object("T").Add_Component<Ticker>();
+        switch (i % 4) {
+            case 0:
+                t.Start_Routine(t.Every_Frame());
+                break;
+            case 1:
+                t.Start_Routine(t.Every_Tick(0.0, false));
+                break;
+            case 2:
+                t.Start_Routine(t.Every_Tick(0.01, true));
+                break;
+            default:
+                t.Start_Routine(t.Every_Physics_Step());
+                break;
+        }
+    }
+    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Routine_Resumes)->Arg(100)->Arg(1000);
+
 // The real main scene with every standard system, headless, once the home screen is up.
 void BM_Main_Scene_Frame(benchmark::State& state) {
     engine::World_Options o;

@@ -1,6 +1,8 @@
 #include "engine/core/json_fields.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/world.h"
@@ -110,6 +112,10 @@ class Reader : public Fields {
                 return;
             case Field_Kind::Int:
                 if (!v.is_number_integer()) return Fail(field, "expected an integer, got " + Describe(v));
+                // A value past int would otherwise wrap silently into some other number.
+                if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::numeric_limits<int>::max()
+                                           : v.get<std::int64_t>() < std::numeric_limits<int>::min())
+                    return Fail(field, "integer out of range, got " + Describe(v));
                 *static_cast<int*>(ref.Ptr) = v.get<int>();
                 return;
             case Field_Kind::Float:

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's log: info lines to standard output, errors to standard error,
+// The engine's log: info lines to standard output, warnings and errors to standard error,
 // and any number of extra sinks (tests read the lines through Log_Capture).
 #include <string>
 #include <string_view>

@@ -17,14 +17,15 @@ vec3 Euler_From_Quat(quat q) {
     // Inverse of R = Ry * Rx * Rz, read off the rotation matrix.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     // m[col][row]
+    // x from atan2 rather than asin: asin loses a quarter of a degree near +-90.
     const float sx = -m[2][1];
-    float x, y, z;
-    if (std::abs(sx) < 0.99999f) {
-        x = std::asin(std::clamp(sx, -1.0f, 1.0f));
+    const float cx = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
+    const float x = std::atan2(sx, cx);
+    float y, z;
+    if (cx > 1e-5f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    } else {  // looking straight up or down: y and z turn about one axis; y takes it all
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }

@@ -96,6 +96,7 @@ class Object : public Life_Holder {
 
   private:
     friend class World;
+    friend class engine::Transform;  // moves a reparented subtree into its new parent's scene
     void Attach(std::unique_ptr<Component> c);
 
     World& world_;

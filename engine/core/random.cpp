@@ -1,5 +1,8 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace engine::Random {
@@ -8,16 +11,21 @@ std::mt19937_64& Engine() {
     static std::mt19937_64 engine(0x5eed);
     return engine;
 }
+// The standard distribution leaves its upper end out; widen by one float and clamp back.
+float Closed(float min, float max) {
+    const float above = std::nextafter(max, std::numeric_limits<float>::infinity());
+    return std::min(std::uniform_real_distribution<float>(min, above)(Engine()), max);
+}
 }  // namespace
 void Seed(std::uint64_t seed) {
     Engine().seed(seed);
 }
 float Value() {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Engine());
+    return Closed(0.0f, 1.0f);
 }
 float Range(float min, float max) {
-    if (max <= min) return min;
-    return std::uniform_real_distribution<float>(min, max)(Engine());
+    if (!(max > min)) return min;
+    return Closed(min, max);
 }
 int Range(int min, int max) {
     if (max <= min) return min;

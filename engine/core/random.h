@@ -1,12 +1,13 @@
 #pragma once
-// Seedable uniform random numbers shared by the whole program (the runner's --seed sets it).
+// Seedable uniform random numbers shared by the whole program (the runner's --seed sets it;
+// without it every run draws the same sequence).
 #include <cstdint>
 
 namespace engine::Random {
 void Seed(std::uint64_t seed);
-// Uniform in [0, 1].
+// Uniform in [0, 1], both ends included.
 float Value();
-// Uniform in [min, max) for floats.
+// Uniform in [min, max] for floats, both ends included; min when max <= min.
 float Range(float min, float max);
 // Uniform in [min, max) for integers; min when max <= min.
 int Range(int min, int max);

@@ -60,13 +60,21 @@ vec3 Transform::Inverse_Transform_Point(vec3 world_point) const {
     return vec3(Local_From_World() * vec4(world_point, 1.0f));
 }
 void Transform::Look_At(vec3 world_target, vec3 world_up) {
-    Set_Rotation(Look_Rotation(world_target - Position(), world_up));
+    const vec3 direction = world_target - Position();
+    // A target on the object itself has no direction: keep the rotation.
+    if (glm::dot(direction, direction) < 1e-12f) return;
+    Set_Rotation(Look_Rotation(direction, world_up));
 }
 
 int Transform::Sibling_Index() const {
     if (!parent_) return owner_.Scene_World().Root_Index(owner_);
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::Move_To_Scene(Transform& t, Scene_Handle scene) {
+    t.owner_.scene_ = scene;
+    for (Transform* c : t.children_) Move_To_Scene(*c, scene);
 }
 
 bool Transform::Is_Child_Of(const Transform& other) const {
@@ -90,6 +98,8 @@ void Transform::Set_Parent(Transform* parent, bool keep_world_pose) {
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
+        // A child lives in its parent's scene, so it unloads with it and is found by its paths.
+        if (parent_->owner_.scene_ != owner_.scene_) Move_To_Scene(*this, parent_->owner_.scene_);
     } else {
         world.Add_Root(owner_);
     }

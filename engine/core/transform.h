@@ -11,6 +11,7 @@
 namespace engine {
 
 class Object;
+struct Scene_Handle;
 
 class Transform {
   public:
@@ -57,6 +58,7 @@ class Transform {
     Transform* Child(int index) const { return children_[static_cast<size_t>(index)]; }
     int Sibling_Index() const;
     // Keeps the world pose when asked to, as a designer dragging an object in a tree expects.
+    // The object and its subtree move into the new parent's scene; a cycle is refused.
     void Set_Parent(Transform* parent, bool keep_world_pose = true);
     bool Is_Child_Of(const Transform& other) const;
     // By name among direct children; "a/b" walks down.
@@ -64,6 +66,7 @@ class Transform {
 
   private:
     friend class World;
+    static void Move_To_Scene(Transform& t, Scene_Handle scene);
     Object& owner_;
     vec3 position_{0.0f};
     quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -75,9 +75,12 @@ World::~World() {
             s.H.destroy();
             s.In_Use = false;
         }
-    std::vector<Object*> all;
-    for (auto& o : objects_) all.push_back(o.get());
-    Destroy_Now(all);
+    // A few rounds: a destroy hook may make objects while the world goes.
+    for (int round = 0; round < 4 && !objects_.empty(); ++round) {
+        std::vector<Object*> all;
+        for (auto& o : objects_) all.push_back(o.get());
+        Destroy_Now(all);
+    }
     if (current_world == this) current_world = nullptr;
 }
 
@@ -204,7 +207,7 @@ void World::End_Batch() {
 }
 
 void World::Wake(Component& c) {
-    if (c.awoken_ || c.destroyed_) return;
+    if (c.awoken_ || c.destroyed_ || c.Game_Object().being_destroyed_) return;
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && !c.destroyed_ && c.Game_Object().Active_In_Hierarchy()) Set_Live(c, true);
@@ -212,6 +215,8 @@ void World::Wake(Component& c) {
 
 void World::Set_Live(Component& c, bool live) {
     if (c.live_ == live) return;
+    // Nothing comes back to life on an object that is going away now.
+    if (live && c.Game_Object().being_destroyed_) return;
     c.live_ = live;
     if (live) {
         if (!c.started_ && !c.start_queued_) {
@@ -230,9 +235,11 @@ void World::Component_Enabled_Changed(Component& c) {
 }
 
 void World::Refresh_Live(Object& o) {
-    // Walks the subtree by index so hooks that add children or components stay safe.
+    // Walks the subtree by index so hooks that add children or components stay safe. A hook
+    // that flips the activation again starts its own walk; this one then stops.
     const bool active = o.Active_In_Hierarchy();
     for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (o.Active_In_Hierarchy() != active) return;
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
         if (active) {
@@ -246,12 +253,14 @@ void World::Refresh_Live(Object& o) {
         }
     }
     if (!o.active_) return;  // its subtree did not change
-    for (size_t i = 0; i < o.transform_.children_.size(); ++i)
+    for (size_t i = 0; i < o.transform_.children_.size(); ++i) {
+        if (o.Active_In_Hierarchy() != active) return;
         Refresh_Live(o.transform_.children_[i]->Owner());
+    }
 }
 
 void World::Hierarchy_Activation_Changed(Object& root, bool was_active) {
-    if (batch_depth_ > 0) return;
+    if (batch_depth_ > 0 || root.being_destroyed_) return;
     if (root.Active_In_Hierarchy() == was_active) return;
     if (!was_active) {
         Refresh_Live(root);
@@ -259,12 +268,14 @@ void World::Hierarchy_Activation_Changed(Object& root, bool was_active) {
     }
     // Deactivation: the root's own flag may be false now, but its subtree still has to go dark.
     for (size_t i = 0; i < root.components_.size(); ++i) {
+        if (root.Active_In_Hierarchy()) return;  // a hook turned it back on; that walk took over
         Component& c = *root.components_[i];
         if (c.destroyed_) continue;
         Set_Live(c, false);
         Stop_Routines_Of(c);
     }
     for (size_t i = 0; i < root.transform_.children_.size(); ++i) {
+        if (root.Active_In_Hierarchy()) return;
         Object& child = root.transform_.children_[i]->Owner();
         if (child.active_) Refresh_Live(child);
     }
@@ -305,31 +316,43 @@ void World::Collect_Subtree(Object& o, std::vector<Object*>& out) {
 
 void World::Destroy_Now(std::vector<Object*>& objects) {
     if (objects.empty()) return;
+    // Marked first: the hooks below may not wake, enable or start routines on these objects.
     for (Object* o : objects) {
         o->destroy_requested_ = true;
-        for (auto& c : o->components_) {
-            if (c->destroyed_) continue;
-            if (c->live_) {
-                c->live_ = false;
-                c->On_Disable();
-            }
-            Stop_Routines_Of(*c);
-        }
+        o->being_destroyed_ = true;
     }
+    // By index: a hook may add a component to an object of the list.
     for (Object* o : objects)
-        for (auto& c : o->components_) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) c->On_Destroy();
-            c->Mark_Dead();
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroyed_) continue;
+            if (c.live_) {
+                c.live_ = false;
+                c.On_Disable();
+            }
+            Stop_Routines_Of(c);
         }
-    std::erase_if(update_list_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(batch_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(component_destroy_queue_, [](Component* c) { return c->destroyed_; });
+    for (Object* o : objects)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroyed_) continue;
+            c.destroyed_ = true;
+            if (c.awoken_) c.On_Destroy();
+            c.Mark_Dead();
+        }
+    // Children a hook made under (or moved into) a dying object go with it.
+    std::vector<Object*> late;
+    for (Object* o : objects)
+        for (Transform* child : o->transform_.children_)
+            if (!child->Owner().being_destroyed_) Collect_Subtree(child->Owner(), late);
+    Destroy_Now(late);
+    const auto dying = [](const Component* c) { return c->destroyed_ || c->object_->being_destroyed_; };
+    std::erase_if(update_list_, dying);
+    std::erase_if(start_queue_, dying);
+    std::erase_if(batch_, dying);
+    std::erase_if(component_destroy_queue_, dying);
     bool roots_changed = false;
     for (Object* o : objects) {
-        o->being_destroyed_ = true;
         if (Transform* p = o->transform_.parent_) {
             std::erase(p->children_, &o->transform_);
             o->transform_.parent_ = nullptr;
@@ -339,7 +362,8 @@ void World::Destroy_Now(std::vector<Object*>& objects) {
     }
     // One pass per scene: removing roots one by one is quadratic when a big scene goes.
     if (roots_changed)
-        for (auto& rec : scenes_) std::erase_if(rec->Roots, [](const Object* r) { return r->being_destroyed_; });
+        for (auto& rec : scenes_)
+            std::erase_if(rec->Roots, [](const Object* r) { return r->being_destroyed_; });
     for (Object* o : objects) {
         std::erase(destroy_queue_, o);
         const size_t idx = o->index_;
@@ -525,7 +549,12 @@ void World::Finish_Scene_Operations() {
 Routine_Handle World::Start_Routine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    if (owner.destroyed_ || !owner.Game_Object().Active_In_Hierarchy()) {
+    if (owner.destroyed_ || owner.Game_Object().being_destroyed_) {
+        Log::Error("Cannot start a routine on \"" + owner.Game_Object().Path() + "\": it is being destroyed");
+        h.destroy();
+        return {};
+    }
+    if (!owner.Game_Object().Active_In_Hierarchy()) {
         Log::Error("Cannot start a routine on inactive object \"" + owner.Game_Object().Path() + "\"");
         h.destroy();
         return {};

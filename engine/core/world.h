@@ -43,7 +43,8 @@ class World {
     const Clock& Time() const { return clock_; }
 
     // --- objects
-    // Made active, at the origin, as a root of the scene (the main scene when none is given).
+    // Made active, at the origin: under parent and in its scene when one is given, else as a root
+    // of the scene (the main scene when none is given).
     Object& Create_Object(std::string name, Object* parent = nullptr, Scene_Handle scene = {});
     // Takes effect at the end of the frame.
     void Destroy(Object& object);
@@ -127,7 +128,6 @@ class World {
     void Finish_Scene_Operations();
     void Destroy_Now(std::vector<Object*>& objects);
     void Flush_Destroyed();
-    void Compact_Update_List();
 
     World_Options options_;
     Clock clock_;
@@ -148,7 +148,6 @@ class World {
 
     std::vector<Object*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
-    std::vector<Object*> scratch_;
 
     std::vector<Routine_Slot> routines_;
     std::vector<std::uint32_t> free_routine_slots_;

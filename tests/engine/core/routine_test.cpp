@@ -126,3 +126,86 @@ TEST(Clock, FrameTimeIsCappedAndThePhysicsStepCanChangeWhileRunning) {
     w.Step(0.1f);
     EXPECT_NEAR(static_cast<double>(w.Time().Physics_Step_Count - steps), 10.0, 1.0);
 }
+
+namespace {
+
+std::vector<std::string>& Edge_Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// Routines that stop, destroy and start things while the World walks its routine table.
+struct Edge_Runner : engine::Component {
+    engine::Routine_Handle self, victim;
+    engine::Routine Stops_Itself() {
+        co_await engine::Wait_Frame();
+        Stop_Routine(self);
+        Edge_Log().push_back("self: runs on to its next wait");
+        co_await engine::Wait_Frame();
+        Edge_Log().push_back("self: never");
+    }
+    engine::Routine Victim() {
+        co_await engine::Wait_Frame();
+        Edge_Log().push_back("victim: never");
+    }
+    engine::Routine Stops_The_Victim() {
+        co_await engine::Wait_Frame();
+        Stop_Routine(victim);
+    }
+    engine::Routine Destroys_Its_Object() {
+        co_await engine::Wait_Frame();
+        World().Destroy(Game_Object());
+        Edge_Log().push_back("destroyer: on until the frame ends");
+        co_await engine::Wait_Frame();
+        Edge_Log().push_back("destroyer: never");
+    }
+    engine::Routine Spawns(int n) {
+        co_await engine::Wait_Frame();
+        for (int i = 0; i < n; ++i) Start_Routine(Child());
+        co_await engine::Wait_Frame();
+        Edge_Log().push_back("spawner: next frame");
+    }
+    engine::Routine Child() {
+        Edge_Log().push_back("child: first step");
+        co_await engine::Wait_Frame();
+        Edge_Log().push_back("child: next frame");
+    }
+};
+
+size_t Count(const std::string& line) {
+    return static_cast<size_t>(std::count(Edge_Log().begin(), Edge_Log().end(), line));
+}
+
+}  // namespace
+
+TEST(Routines, StopAndStartFromInsideOtherRoutinesWhileTheTableIsWalked) {
+    Edge_Log().clear();
+    engine::World w(test::Test_Options());
+    auto& r = w.Create_Object("R").Add_Component<Edge_Runner>();
+    r.self = r.Start_Routine(r.Stops_Itself());
+    r.Start_Routine(r.Stops_The_Victim());  // an earlier slot than the victim, so it runs first
+    r.victim = r.Start_Routine(r.Victim());
+    // Far more than the table holds at first, started from inside the resume pass.
+    r.Start_Routine(r.Spawns(200));
+    w.Step(1.0f / 60);
+    EXPECT_EQ(Count("self: runs on to its next wait"), 1u);
+    EXPECT_EQ(Count("child: first step"), 200u);
+    EXPECT_EQ(Count("child: next frame"), 0u) << "a routine started during the pass waits for the next frame";
+    EXPECT_FALSE(w.Routine_Running(r.self));
+    EXPECT_FALSE(w.Routine_Running(r.victim));
+    EXPECT_EQ(w.Routine_Count(), 201u);
+
+    w.Step(1.0f / 60);
+    EXPECT_EQ(Count("child: next frame"), 200u);
+    EXPECT_EQ(Count("spawner: next frame"), 1u);
+    EXPECT_EQ(Count("self: never") + Count("victim: never"), 0u);
+    EXPECT_EQ(w.Routine_Count(), 0u);
+
+    // Destroying its own object: the routine runs on to its wait, then goes with the object.
+    r.Start_Routine(r.Destroys_Its_Object());
+    test::Step_Frames(w, 3);
+    EXPECT_EQ(Count("destroyer: on until the frame ends"), 1u);
+    EXPECT_EQ(Count("destroyer: never"), 0u);
+    EXPECT_EQ(w.Routine_Count(), 0u);
+    EXPECT_EQ(w.Object_Count(), 0u);
+}

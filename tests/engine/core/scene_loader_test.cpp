@@ -79,6 +79,9 @@ TEST_F(Scene_Errors, EachKindNamesTheFileTheObjectAndTheField) {
         {"wrong value type",
          probe + R"("Number": "three"}]}]}]})",
          {"scenes/Bad.json", "\"Root/Kid\"", "\"Number\"", "expected an integer", "three"}},
+        {"integer past the int range",
+         probe + R"("Number": 3000000000}]}]}]})",
+         {"\"Root/Kid\"", "\"Number\"", "out of range", "3000000000"}},
         {"bad enum name", probe + R"("Mode": "Swim"}]}]}]})", {"\"Mode\"", "Walk, Run, Fly", "Swim"}},
         {"unresolved reference",
          probe + R"("Target": "@Root/Nobody"}]}]}]})",
@@ -132,4 +135,33 @@ TEST_F(Scene_Errors, MissingSceneNamesTheSceneAndAsyncFailuresAreLogged) {
     EXPECT_TRUE(op->Done);
     EXPECT_FALSE(op->Succeeded);
     EXPECT_TRUE(log.Contains("scene \"Nowhere\" not found"));
+}
+
+TEST_F(Scene_Errors, AFailedLoadRunsNoHookAndRaisesNoEvent) {
+    // The first objects are fine; the last one's field is not, so everything built goes again.
+    std::ofstream(dir_ / "scenes" / "Bad.json") << R"({"objects": [
+        {"name": "Fine", "components": [{"type": "Test_Probe", "Label": "fine"}],
+         "children": [{"name": "Kid", "components": [{"type": "Test_Early_Probe", "Label": "kid"}]}]},
+        {"name": "Broken", "components": [{"type": "Test_Field_Probe", "Flag": 1}]}]})";
+    test::Quiet_Log quiet;
+    test::Trace().clear();
+    engine::World w(test::Test_Options(dir_.string()));
+    struct Listener : engine::Component {
+        int loads = 0;
+        void On_Loaded(engine::Scene_Handle) { ++loads; }
+    };
+    auto& l = w.Create_Object("Listener").Add_Component<Listener>();
+    w.Add_Scene_Loaded_Listener(engine::Bind<&Listener::On_Loaded>(&l));
+    const size_t before = w.Object_Count();
+
+    EXPECT_FALSE(w.Load_Scene_Now("Bad").Ok);
+    engine::Scene_Handle handle;
+    engine::Operation op = w.Load_Scene_Additive("Bad", &handle);
+    w.Step(1.0f / 60);
+    EXPECT_TRUE(op->Done);
+    EXPECT_FALSE(op->Succeeded);
+    EXPECT_FALSE(w.Scene_Is_Loaded(handle));
+    EXPECT_EQ(l.loads, 0);
+    EXPECT_EQ(w.Object_Count(), before);
+    EXPECT_TRUE(test::Trace().empty()) << test::Trace().front();
 }

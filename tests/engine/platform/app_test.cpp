@@ -50,6 +50,40 @@ TEST(Platform_App_Options, Screenshot_And_Size) {
     }
 }
 
+TEST(Platform_App_Options, The_Runner_Command_Line) {
+    std::string error;
+    auto o = Parse({"--headless", "--frames", "30", "--dt", "0.05", "--seed", "18446744073709551615",
+                    "--assets", "some/assets", "--data-dir", "saves"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->Headless);
+    EXPECT_EQ(o->Frames, 30);
+    EXPECT_FLOAT_EQ(o->Dt, 0.05f);
+    EXPECT_TRUE(o->Seed_Given);
+    EXPECT_EQ(o->Seed, 18446744073709551615ull);
+    EXPECT_EQ(o->Assets, fs::path("some/assets"));
+    EXPECT_EQ(o->Data_Dir, fs::path("saves"));
+
+    o = Parse({}, error);
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->Headless);
+    EXPECT_LT(o->Frames, 0);
+    EXPECT_FLOAT_EQ(o->Dt, 1.0f / 60.0f);
+    EXPECT_FALSE(o->Seed_Given);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "ten"}, {"--frames", "5x"}, {"--frames", "-1"},
+        {"--dt", "0"},       {"--dt", "nan"},    {"--dt", "2"},
+        {"--dt", "0.1s"},    {"--seed", "-4"},   {"--seed", "18446744073709551616"},
+        {"--assets"},        {"--data-dir"},     {"--headless", "--frames"},
+        {"--fullscreen"}};
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(Parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
 class Platform_Runner_Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
