@@ -134,15 +134,17 @@ void BM_UI_Draw_List_Big_Canvas(benchmark::State& state) {
 }
 BENCHMARK(BM_UI_Draw_List_Big_Canvas);
 
+bool Load_Main_Scene(engine::World& w, benchmark::State& state) {
+    const engine::Scene_Result r = w.Load_Scene_Now("Main");
+    if (!r.Ok) state.SkipWithError(r.Error.c_str());
+    return r.Ok;
+}
+
 // The main scene as it stands, with its canvas if it has one.
 void BM_UI_Frame_Main_Scene(benchmark::State& state) {
     engine::Log::Set_Console(false);
     engine::World w;
-    const engine::Scene_Result r = w.Load_Scene_Now("Main");
-    if (!r.Ok) {
-        state.SkipWithError(r.Error.c_str());
-        return;
-    }
+    if (!Load_Main_Scene(w, state)) return;
     for (int i = 0; i < 120; ++i) Frame(w, nullptr, i);
     int i = 0;
     const std::size_t before = bench::Allocation_Count();
@@ -157,11 +159,7 @@ BENCHMARK(BM_UI_Frame_Main_Scene);
 void BM_UI_Layout_And_Hit_Test_Main_Scene(benchmark::State& state) {
     engine::Log::Set_Console(false);
     engine::World w;
-    const engine::Scene_Result r = w.Load_Scene_Now("Main");
-    if (!r.Ok) {
-        state.SkipWithError(r.Error.c_str());
-        return;
-    }
+    if (!Load_Main_Scene(w, state)) return;
     for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
     auto& ui = engine::UI_System::Of(w);
     int i = 0;
