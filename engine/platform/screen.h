@@ -17,7 +17,7 @@ struct Pointer_Event {
 };
 
 class Screen : public System {
-public:
+  public:
     int Width = 1080;
     int Height = 1920;
 
@@ -28,7 +28,7 @@ public:
     // The UI takes the queue once per frame (its input step).
     std::vector<Pointer_Event>& Pending_Pointers() { return pending_; }
 
-private:
+  private:
     std::vector<Pointer_Event> pending_;
 };
 

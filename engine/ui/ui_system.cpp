@@ -6,12 +6,12 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/image_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_canvas_group.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_layout_group.h"
-#include "engine/render/image_loader.h"
 #include "engine/ui/ui_scroll_view.h"
 
 namespace engine {

@@ -137,7 +137,9 @@ void Game_Control::Lose_BlueBall(int amount) {
     Refresh_Display();
 }
 
-void Game_Control::Reset_Current_RedBall_After_Evolve() { Current_Level_RedBall = 0; }
+void Game_Control::Reset_Current_RedBall_After_Evolve() {
+    Current_Level_RedBall = 0;
+}
 
 bool Game_Control::Spend_Coins(int amount) {
     if (Coins < amount) {

@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 
 class Joystick_Control : public engine::Component {
-public:
+  public:
     using Listener = engine::Callback<engine::vec2>;
 
     // The current deflection in pixels: zero, or between Dead_Zone and Joystick_Scale long.
@@ -27,7 +27,7 @@ public:
 
     void Reflect(engine::Fields& f) override;
 
-private:
+  private:
     void Send_Joystick_Event();
     engine::vec2 Apply_Filter(engine::vec2 vec);
     void Move_Joystick_Center(engine::vec2 cur_vec, engine::vec2 nor_vec);

@@ -10,7 +10,7 @@ class Screen_Touch : public engine::Component,
                      public engine::Pointer_Down_Handler,
                      public engine::Pointer_Up_Handler,
                      public engine::Drag_Handler {
-public:
+  public:
     float Height() const { return Height_; }
     float Inv_Height() const { return Inv_Height_; }
 
@@ -26,7 +26,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     float Height_ = 0.0f;
     float Inv_Height_ = 0.0f;
 };

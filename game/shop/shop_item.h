@@ -13,7 +13,7 @@
 #include "engine/core/fields.h"
 
 class Shop_Item : public engine::Component {
-public:
+  public:
     // Stored as its number (0 to 5) in the save string.
     enum class e_Item_State : std::int32_t {
         Locked = 0,

@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& os, const Event& e) {
 }
 
 class Input_Dispatch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Quorv::Clear(); }
     void TearDown() override { Quorv::Clear(); }
 
@@ -193,7 +193,7 @@ TEST_F(Input_Dispatch, TouchSurfaceForwardsToTheRegistryDispatcher) {
 // --- the joystick
 
 class Input_Joystick : public Input_Dispatch {
-protected:
+  protected:
     void SetUp() override {
         Input_Dispatch::SetUp();
         input = &Make_Input(true);

@@ -17,7 +17,7 @@ using State = Shop_Item::e_Item_State;
 using Group = Shop_Item::e_Shop_Toggle_Group;
 
 class Shop_Scene_Data : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::Set_Console(false);
         Quorv::Clear();
