@@ -69,7 +69,6 @@ class Event_Target : public engine::Component {
     // For inspection: entries exist only for names that were subscribed.
     bool Has_Entry_With_Payload(Key k) const { return eventDictionary && eventDictionary->count(k); }
     bool Has_Entry_Without_Payload(Key k) const { return eventDictionary_np && eventDictionary_np->count(k); }
-    bool Maps_Created() const { return eventDictionary != nullptr; }
 
     template <class E>
     static Key Make_Key(E name) {
