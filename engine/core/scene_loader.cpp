@@ -5,6 +5,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/json_fields.h"
+#include "engine/core/json_text.h"
 
 namespace engine {
 namespace {
@@ -14,19 +15,6 @@ struct Pending_Fields {
     const Json* Data;
     std::string Object_Path;
 };
-
-std::string Line_Column(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 class Builder {
   public:
@@ -156,11 +144,8 @@ Scene_Result Build_Scene_From_File(World& world, const std::filesystem::path& fi
     buffer << in.rdbuf();
     const std::string text = buffer.str();
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        result.Error =
-            shown + ": malformed JSON at " + Line_Column(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what();
+    if (const Json_Parse_Result parsed = Parse_Json_Text(text, doc); !parsed.Ok) {
+        result.Error = shown + ": malformed JSON at " + Line_Column(text, parsed.Byte) + ": " + parsed.Error;
         return result;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {

@@ -12,6 +12,7 @@
 #include "engine/platform/standard_systems.h"
 #include "engine/platform/window.h"
 #include "engine/render/image_loader.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

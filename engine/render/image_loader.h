@@ -1,6 +1,6 @@
 #pragma once
 // Images from files for the renderer and the UI: PNG (and the other formats stb_image
-// reads) to RGBA pixels, a folder of sprites by name, and PNG out for screenshots.
+// reads) to RGBA pixels, and a folder of sprites by name.
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -21,7 +21,5 @@ struct Sprite {
 };
 // Every .png directly in the folder, sorted by name; files that fail are named in errors.
 std::vector<Sprite> Load_Sprites(const std::filesystem::path& folder, std::vector<std::string>& errors);
-
-bool Write_Png(const std::filesystem::path& file, const Image_Data& image, std::string& error);
 
 }  // namespace engine

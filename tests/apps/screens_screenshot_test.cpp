@@ -7,6 +7,7 @@
 
 #include "engine/platform/standard_systems.h"
 #include "engine/render/image_loader.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
 #include "game/core/game_control.h"
 #include "game/core/game_elements.h"

@@ -1,4 +1,5 @@
 #include "engine/render/image_loader.h"
+#include "engine/render/png_writer.h"
 
 #include <gtest/gtest.h>
 
