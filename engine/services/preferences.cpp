@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,7 +13,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -20,7 +23,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using Map = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+using Map = Preferences::Map;
 
 std::string Quoted(const fs::path& p) {
     return "\"" + p.string() + "\"";
@@ -55,31 +58,126 @@ Read_Result Read_Store_File(const fs::path& path) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return Bad("cannot be read: " + Errno_Text());
 
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return Bad(text.empty() ? std::string("empty file") : std::string(e.what()));
-    }
-    if (!doc.is_object()) return Bad(std::string("holds a JSON ") + doc.type_name() + ", not an object");
+    Preferences::Parsed_Store parsed = Preferences::Parse_Store_Text(text);
+    if (!parsed.Ok) return Bad(std::move(parsed.Reason));
+    return {Read_Outcome::Loaded, std::move(parsed.Values), {}};
+}
 
-    Read_Result r{Read_Outcome::Loaded, {}, {}};
-    for (const auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
-            // Unsigned values above the int range arrive as unsigned; both ends are checked.
-            const bool fits =
-                value.is_number_unsigned()
-                    ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
-                    : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
-            if (!fits) return Bad("key \"" + key + "\" holds an integer outside the int range");
-            r.Values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
-        } else if (value.is_string()) {
-            r.Values.emplace(key, value.get<std::string>());
-        } else {
-            return Bad("key \"" + key + "\" holds a " + value.type_name() + ", not an integer or a string");
-        }
+// --- the members of a stored object as text, so a value the store cannot read is kept as it stands
+
+bool Is_Space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+std::size_t Skip_Space(std::string_view t, std::size_t i) {
+    while (i < t.size() && Is_Space(t[i])) ++i;
+    return i;
+}
+// From an opening quote to just past its closing one.
+std::size_t Skip_String(std::string_view t, std::size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;
+        else if (t[i] == '"')
+            return i + 1;
     }
-    return r;
+    return t.size();
+}
+std::size_t Skip_Value(std::string_view t, std::size_t i) {
+    if (i >= t.size()) return i;
+    if (t[i] == '"') return Skip_String(t, i);
+    if (t[i] == '[' || t[i] == '{') {
+        int depth = 0;
+        while (i < t.size()) {
+            const char c = t[i];
+            if (c == '"') {
+                i = Skip_String(t, i);
+                continue;
+            }
+            ++i;
+            if (c == '[' || c == '{')
+                ++depth;
+            else if ((c == ']' || c == '}') && --depth == 0)
+                return i;
+        }
+        return i;
+    }
+    while (i < t.size() && t[i] != ',' && t[i] != '}' && !Is_Space(t[i])) ++i;
+    return i;
+}
+
+struct Member_Text {
+    std::string_view Key;  // with its quotes
+    std::string_view Value;
+};
+
+// Only for text the parser took as one object: it does not check the JSON again.
+std::optional<std::vector<Member_Text>> Split_Object(std::string_view t) {
+    if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);  // the parser skips a byte order mark
+    std::size_t i = Skip_Space(t, 0);
+    if (i >= t.size() || t[i] != '{') return std::nullopt;
+    std::vector<Member_Text> members;
+    i = Skip_Space(t, i + 1);
+    if (i < t.size() && t[i] == '}') return members;
+    while (i < t.size() && t[i] == '"') {
+        const std::size_t key_end = Skip_String(t, i);
+        const std::string_view key = t.substr(i, key_end - i);
+        i = Skip_Space(t, key_end);
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        i = Skip_Space(t, i + 1);
+        const std::size_t value_end = Skip_Value(t, i);
+        if (value_end == i) return std::nullopt;
+        members.push_back({key, t.substr(i, value_end - i)});
+        i = Skip_Space(t, value_end);
+        if (i < t.size() && t[i] == '}') return members;
+        if (i >= t.size() || t[i] != ',') return std::nullopt;
+        i = Skip_Space(t, i + 1);
+    }
+    return std::nullopt;
+}
+
+Preferences::Value Stored_Value(const nlohmann::json& value, std::string_view text) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX))
+            return static_cast<int>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        const std::int64_t v = value.get<std::int64_t>();
+        if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+    }
+    return Preferences::Kept_Json{std::string(text)};
+}
+
+// The layout of a two-space pretty print, which earlier builds wrote; a kept value goes in as
+// it was read. Text that is not UTF-8 cannot be JSON: it is written with replacement
+// characters instead of losing the whole save.
+std::string Store_Text(const Map& values) {
+    if (values.empty()) return "{}\n";
+    const auto json_text = [](const auto& v) {
+        return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    std::string text = "{";
+    for (const auto& [key, value] : values) {
+        text += text.size() == 1 ? "\n  " : ",\n  ";
+        text += json_text(key);
+        text += ": ";
+        if (const int* i = std::get_if<int>(&value))
+            text += std::to_string(*i);
+        else if (const std::string* str = std::get_if<std::string>(&value))
+            text += json_text(*str);
+        else
+            text += std::get<Preferences::Kept_Json>(value).Text;
+    }
+    text += "\n}\n";
+    return text;
+}
+
+// One line naming the keys that read as missing, or empty.
+std::string Kept_Keys(const Map& values) {
+    std::string keys;
+    for (const auto& [key, value] : values)
+        if (std::holds_alternative<Preferences::Kept_Json>(value))
+            keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+    return keys;
 }
 
 std::string Utc_Stamp() {
@@ -189,6 +287,31 @@ bool Keep_Backup(const fs::path& file, const fs::path& backup, std::string& reas
 
 }  // namespace
 
+Preferences::Parsed_Store Preferences::Parse_Store_Text(std::string_view text) {
+    const auto not_read = [](std::string reason) { return Parsed_Store{false, {}, std::move(reason)}; };
+    if (text.empty()) return not_read("empty file");
+    nlohmann::json doc;
+    if (const Json_Parse_Result parsed = Parse_Json_Text(text, doc); !parsed.Ok) {
+        // A number past a double comes without a place; the library's own message names it.
+        if (parsed.Byte == 0) return not_read(parsed.Error);
+        return not_read(parsed.Error + " at " + Line_Column(text, parsed.Byte));
+    }
+    if (!doc.is_object()) return not_read(std::string("holds a JSON ") + doc.type_name() + ", not an object");
+
+    const auto members = Split_Object(text);
+    if (!members) return not_read("its members cannot be told apart");
+    Parsed_Store store{true, {}, {}};
+    for (const Member_Text& m : *members) {
+        // Pieces of a document the parser took, so each parses on its own; a key given twice
+        // ends with its last value, as in the parsed document.
+        nlohmann::json key, value;
+        if (!Parse_Json_Text(m.Key, key).Ok || !key.is_string() || !Parse_Json_Text(m.Value, value).Ok)
+            return not_read("its members cannot be told apart");
+        store.Values.insert_or_assign(key.get<std::string>(), Stored_Value(value, m.Value));
+    }
+    return store;
+}
+
 Preferences::Preferences(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {
     Load();
 }
@@ -267,11 +390,7 @@ bool Preferences::Save() {
     if (!writable_) return false;
 
     const std::optional<Write_Step> stop = std::exchange(stop_after_, std::nullopt);
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { doc[key] = v; }, value);
-    // Text that is not UTF-8 cannot be JSON; it is written with replacement characters
-    // instead of losing the whole save.
-    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = Store_Text(values_);
 
     const fs::path file = File_Path();
     const fs::path temp = With_Suffix(file, Temp_Suffix);
@@ -305,6 +424,12 @@ bool Preferences::Save() {
     return true;
 }
 
+void Preferences::Warn_Kept_Keys(const std::filesystem::path& from) const {
+    if (const std::string keys = Kept_Keys(values_); !keys.empty())
+        Log::Warning("Preferences: " + Quoted(from) + ": neither an integer nor a string at " + keys +
+                     "; those keys read as missing and are kept as they stand");
+}
+
 void Preferences::Load() {
     if (data_dir_.empty()) return;
     std::error_code ec;
@@ -316,6 +441,7 @@ void Preferences::Load() {
     Read_Result main = Read_Store_File(file);
     if (main.Outcome == Read_Outcome::Loaded) {
         values_ = std::move(main.Values);
+        Warn_Kept_Keys(file);
         return;
     }
 
@@ -357,6 +483,7 @@ void Preferences::Load() {
                        "); saving nothing this run so it stays as it is");
         }
     }
+    if (from_backup) Warn_Kept_Keys(backup);
 }
 
 }  // namespace engine

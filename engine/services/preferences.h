@@ -7,6 +7,8 @@
 // file is renamed over prefs.json. At start the store reads prefs.json, else the backup;
 // a file that cannot be read is moved aside untouched (prefs.json.corrupt-<time>) so
 // nothing the player had is lost, and the game goes on from what could be read.
+// A key whose value is neither an int nor a string reads as missing but stays in the file
+// as it stands, so a store edited by hand or written by another build loses nothing.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -36,11 +38,30 @@ class Preferences : public System {
     // The World's store; a memory-only one when the World has none.
     static Preferences& Of(World& world);
 
-    // A key of the other kind reads as missing.
+    // A value of neither kind: a float, a bool, null, an array, an object, an integer past
+    // the int range. Its JSON text is written back unchanged until the game sets or deletes
+    // the key.
+    struct Kept_Json {
+        std::string Text;
+        friend bool operator==(const Kept_Json&, const Kept_Json&) = default;
+    };
+    using Value = std::variant<int, std::string, Kept_Json>;
+    using Map = std::map<std::string, Value, std::less<>>;
+
+    struct Parsed_Store {
+        bool Ok = false;
+        Map Values;
+        std::string Reason;  // why the text is no store, when not Ok
+    };
+    // The file's contents as the store reads them: a JSON object of keys.
+    static Parsed_Store Parse_Store_Text(std::string_view text);
+
+    // A key of the other kind, or of neither kind, reads as missing.
     int Get_Int(std::string_view key, int missing = 0) const;
     std::string Get_String(std::string_view key, std::string_view missing = "") const;
     void Set_Int(std::string_view key, int value);
     void Set_String(std::string_view key, std::string_view value);
+    // Whether the key is stored, whatever its kind.
     bool Has_Key(std::string_view key) const;
     void Delete_Key(std::string_view key);
     void Delete_All();
@@ -64,10 +85,8 @@ class Preferences : public System {
     void Shutdown(World&) override { Save(); }
 
   private:
-    using Value = std::variant<int, std::string>;
-    using Map = std::map<std::string, Value, std::less<>>;
-
     void Load();
+    void Warn_Kept_Keys(const std::filesystem::path& from) const;
     void Mark_Changed();
 
     std::filesystem::path data_dir_;

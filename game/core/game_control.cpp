@@ -7,6 +7,7 @@
 #include "game/core/quorv.h"
 #include "game/input/input_control.h"
 #include "game/shop/shop_control.h"
+#include "game/shop/shop_data.h"
 #include "game/ui/message_popup.h"
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/ui_control.h"
@@ -97,17 +98,38 @@ void Game_Control::Load_Game_Data() {
         // The game never writes a negative index; one would select no level at all.
         const int stored_index = store.Get_Int(Current_Level_Index_Key, 0);
         if (stored_index > 0) Current_Level_Index = stored_index;
-        if (Quorv::Shop_Control) Quorv::Shop_Control->Set_Save_Data(store.Get_String(Shop_Data_Key, ""));
+        if (Quorv::Shop_Control) Load_Shop(store);
     }
     engine::Log::Info("Game Data Loaded!");
+}
+
+void Game_Control::Load_Shop(const engine::Preferences& store) {
+    const std::string stored = store.Get_String(Shop_Data_Key, "");
+    Quorv::Shop_Control->Set_Save_Data(stored);
+    Shop_States_Over_Unread_Save.reset();
+    if (!store.Has_Key(Shop_Data_Key) || Shop_Data::From_Json(stored)) return;
+    Shop_States_Over_Unread_Save = Quorv::Shop_Control->Get_Save_Data();
+    const std::string where =
+        store.File_Path().empty() ? "the store" : "\"" + store.File_Path().string() + "\"";
+    engine::Log::Warning("Game data: the shop items under \"" + std::string(Shop_Data_Key) + "\" in " +
+                         where +
+                         " could not be read; the shop starts as the scene has it, and the stored text stays "
+                         "until an item changes");
 }
 
 void Game_Control::Save_Game_Data() {
     engine::Preferences& store = engine::Preferences::Of(World());
     store.Set_Int(Coins_Key, Coins);
     store.Set_Int(Current_Level_Index_Key, Current_Level_Index);
-    // Without a shop the stored item states are kept rather than wiped.
-    if (Quorv::Shop_Control) store.Set_String(Shop_Data_Key, Quorv::Shop_Control->Get_Save_Data());
+    // Without a shop the stored item states are kept rather than wiped, and so is a stored
+    // string the load could not read, until the player changes an item.
+    if (Quorv::Shop_Control) {
+        const std::string states = Quorv::Shop_Control->Get_Save_Data();
+        if (states != Shop_States_Over_Unread_Save) {
+            store.Set_String(Shop_Data_Key, states);
+            Shop_States_Over_Unread_Save.reset();
+        }
+    }
     store.Set_Int(Save_Data_Version_Key, Save_Data_Version);
     engine::Log::Info("Game Data Saved!");
 }

@@ -2,6 +2,7 @@
 // The game state: keeps the player's progress and the wallet, saves and loads them,
 // drives per-frame gameplay only while a level is played, and announces level events to
 // the level objects that registered for them (with the level work it also loads levels).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
+namespace engine {
+class Preferences;
+}
 class Level_Control;
 class Player_Control;
 
@@ -59,7 +63,9 @@ class Game_Control : public engine::Component {
 
     // Loads the saved progress once at start, then refreshes the display.
     void Load_Game_State();
-    // Writes coins, level index, shop states and the format version to the store.
+    // Writes coins, level index, shop states and the format version to the store. A stored
+    // shop string that could not be read at load stays as it is until an item changes: it
+    // is the only copy of what the player had.
     void Save_Game_Data();
 
     // The wallet: the only way gameplay, popups and the shop change coins and balls.
@@ -89,6 +95,7 @@ class Game_Control : public engine::Component {
 
   private:
     void Load_Game_Data();
+    void Load_Shop(const engine::Preferences& store);
     bool Is_Save_Data_Valid();
 
     // Hooks to the UI, filled in once the HUD and the popups exist; until then they do nothing.
@@ -110,4 +117,6 @@ class Game_Control : public engine::Component {
     engine::Listener_List<> Level_Stop_Listeners;
     engine::Listener_List<> Level_Complete_Listeners;
     engine::Listener_List<> Level_Fail_Listeners;
+    // The shop's states right after a load that could not read the stored shop string.
+    std::optional<std::string> Shop_States_Over_Unread_Save;
 };

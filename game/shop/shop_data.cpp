@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
+
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -48,8 +50,8 @@ std::string Shop_Data::To_Json() const {
 }
 
 std::optional<Shop_Data> Shop_Data::From_Json(std::string_view text) {
-    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    Json root;
+    if (!engine::Parse_Json_Text(text, root).Ok || !root.is_object()) return std::nullopt;
     const auto items = root.find("Shop_Items");
     if (items == root.end() || !items->is_array()) return std::nullopt;
     Shop_Data data;

@@ -24,8 +24,8 @@ struct Shop_Data {
     std::vector<Shop_Item_Data> Shop_Items;
 
     std::string To_Json() const;
-    // Empty when the text is not a shop save (not JSON, not an object, no Shop_Items
-    // array). Elements without a string name and an integer state that fits 32 bits are
-    // left out; a state outside 0 to 5 is read as it stands.
+    // Empty when the text is not a shop save (not JSON, nested past the parser's limit, not
+    // an object, no Shop_Items array). Elements without a string name and an integer state
+    // that fits 32 bits are left out; a state outside 0 to 5 is read as it stands.
     static std::optional<Shop_Data> From_Json(std::string_view text);
 };

@@ -50,6 +50,7 @@ TEST_F(Preferences_Test, Values_Are_Written_At_The_End_Of_A_Changing_Frame_And_S
         EXPECT_TRUE(doc.at("Coins").is_number_integer());
         EXPECT_EQ(doc.at("Coins").get<int>(), 120);
         EXPECT_EQ(doc.at("Shop_Data").get<std::string>(), R"({"Hat":2})");
+        EXPECT_EQ(Read_Bytes(File()), doc.dump(2) + "\n");  // the layout earlier builds wrote
 
         // A frame without a change writes nothing; setting a key to its value is no change.
         fs::remove(File());
@@ -101,10 +102,6 @@ TEST_F(Preferences_Test, A_Bad_File_Is_Kept_Aside_Byte_For_Byte_And_The_Store_St
         {"empty", ""},
         {"garbage", std::string("\x00\xff\xfe junk \x01", 11)},
         {"not an object", "[1, 2]"},
-        {"float value", R"({"Coins": 1.5})"},
-        {"bool value", R"({"Coins": true})"},
-        {"nested value", R"({"Shop_Data": {"Hat": 1}})"},
-        {"integer out of range", R"({"Coins": 3000000000})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +128,122 @@ TEST_F(Preferences_Test, A_Bad_File_Is_Kept_Aside_Byte_For_Byte_And_The_Store_St
         EXPECT_EQ(Preferences(case_dir.Path()).Get_Int("Coins"), 4);
         EXPECT_EQ(Read_Bytes(kept[0]), c.bytes);
     }
+}
+
+// Text the parser refuses by its limits, not by its grammar.
+std::vector<std::pair<const char*, std::string>> Past_The_Parser_Limits() {
+    return {
+        {"number past a double", R"({"Coins": 1e400})"},
+        {"400-digit integer", R"({"Coins": )" + std::string(400, '9') + "}"},
+        {"nested 40000 deep", std::string(40000, '[') + std::string(40000, ']')},
+        {"value nested 40000 deep",
+         R"({"Coins": 1, "Shop_Data": )" + std::string(40000, '[') + std::string(40000, ']') + "}"},
+    };
+}
+
+TEST_F(Preferences_Test, A_File_Past_The_Parser_Limits_Is_Kept_Aside_And_The_Other_File_Serves) {
+    for (const auto& [name, bytes] : Past_The_Parser_Limits()) {
+        for (const bool in_backup : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (in_backup ? " in the backup" : " in the main file"));
+            Temp_Dir case_dir;
+            const fs::path file = case_dir.Path() / "prefs.json";
+            const fs::path backup = case_dir.Path() / "prefs.json.bak";
+            // A bad main file goes on with a good backup; a bad backup with no main file
+            // goes on with an empty store.
+            Write_Bytes(in_backup ? backup : file, bytes);
+            if (!in_backup) Write_Bytes(backup, R"({"Coins": 8})");
+            const auto kept_name = std::string(in_backup ? "prefs.json.bak" : "prefs.json") + ".corrupt-";
+            {
+                engine::Log_Capture log;
+                Preferences prefs(case_dir.Path());
+                EXPECT_EQ(prefs.Get_Int("Coins"), in_backup ? 0 : 8);
+                const auto kept = Files_Starting_With(case_dir.Path(), kept_name);
+                ASSERT_EQ(kept.size(), 1u);
+                EXPECT_EQ(Read_Bytes(kept[0]), bytes);
+                ASSERT_EQ(log.Lines().size(), 1u);
+                EXPECT_EQ(log.Lines()[0].Level, engine::Log_Level::Error);
+                EXPECT_NE(log.Lines()[0].Text.find(kept[0].filename().string()), std::string::npos);
+                prefs.Set_Int("Coins", 9);
+                EXPECT_TRUE(prefs.Save());
+            }
+            // The next start is a quiet one.
+            engine::Log_Capture log;
+            EXPECT_EQ(Preferences(case_dir.Path()).Get_Int("Coins"), 9);
+            EXPECT_TRUE(log.Lines().empty());
+        }
+    }
+}
+
+TEST_F(Preferences_Test, The_Store_Text_Parses_Without_A_File) {
+    EXPECT_FALSE(Preferences::Parse_Store_Text("").Ok);
+    for (const auto& [name, bytes] : Past_The_Parser_Limits()) {
+        const Preferences::Parsed_Store parsed = Preferences::Parse_Store_Text(bytes);
+        EXPECT_FALSE(parsed.Ok) << name;
+        EXPECT_FALSE(parsed.Reason.empty()) << name;
+    }
+    // Members are told apart by the text around them, never by what is inside a string.
+    using Kept = Preferences::Kept_Json;
+    const Preferences::Parsed_Store parsed = Preferences::Parse_Store_Text(
+        "\xEF\xBB\xBF {\"k\\\"}\" : [ \"]},\\\\\", {\"x\":\"{\"} ] ,\"n\":1e-3,\r\n\t\"s\":\"v\","
+        "\"twice\":1,\"twice\":true, \"\\u00e9\" : 2 }\n");
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    EXPECT_EQ(parsed.Values, (Preferences::Map{{"k\"}", Kept{"[ \"]},\\\\\", {\"x\":\"{\"} ]"}},
+                                               {"n", Kept{"1e-3"}},
+                                               {"s", "v"},
+                                               {"twice", Kept{"true"}},
+                                               {"\xC3\xA9", 2}}));
+}
+
+// A value the game cannot read is no reason to start the player over.
+TEST_F(Preferences_Test, A_Value_Of_Neither_Kind_Reads_As_Missing_And_Is_Written_Back_As_It_Stands) {
+    const std::vector<std::string> values = {
+        "1.50",
+        "1E5",
+        "-0.0",
+        "true",
+        "null",
+        R"([1, "a" ,{"b":2}])",
+        "{\n    \"Hat\": 1,\n    \"a\": []\n  }",
+        "3000000000",
+        "-2147483649",
+        "18446744073709551616",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        Temp_Dir case_dir;
+        const fs::path file = case_dir.Path() / "prefs.json";
+        Write_Bytes(file, "{\"Coins\": 12, \"Odd\": " + value + ", \"Shop_Data\": \"x\"}");
+        {
+            engine::Log_Capture log;
+            Preferences prefs(case_dir.Path());
+            EXPECT_EQ(prefs.Get_Int("Coins"), 12);
+            EXPECT_EQ(prefs.Get_String("Shop_Data"), "x");
+            EXPECT_EQ(prefs.Get_Int("Odd", -1), -1);
+            EXPECT_EQ(prefs.Get_String("Odd", "none"), "none");
+            EXPECT_TRUE(prefs.Has_Key("Odd"));
+            EXPECT_TRUE(Files_Starting_With(case_dir.Path(), "prefs.json.corrupt-").empty());
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].Level, engine::Log_Level::Warning);
+            EXPECT_TRUE(log.Contains("\"Odd\""));
+
+            prefs.Set_Int("Coins", 13);
+            ASSERT_TRUE(prefs.Save());
+        }
+        EXPECT_EQ(Read_Bytes(file),
+                  "{\n  \"Coins\": 13,\n  \"Odd\": " + value + ",\n  \"Shop_Data\": \"x\"\n}\n");
+        EXPECT_EQ(Preferences(case_dir.Path()).Get_Int("Coins"), 13);
+    }
+
+    // Setting or deleting the key is what replaces the kept value.
+    Write_Bytes(File(), R"({"A": 1.5, "B": [], "C": null})");
+    Preferences prefs(dir.Path());
+    prefs.Set_Int("A", 2);
+    prefs.Delete_Key("B");
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Read_Bytes(File()), "{\n  \"A\": 2,\n  \"C\": null\n}\n");
+    prefs.Delete_All();
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Read_Bytes(File()), "{}\n");
 }
 
 TEST_F(Preferences_Test, A_Second_Bad_File_Never_Overwrites_The_First_Kept_One) {

@@ -14,6 +14,7 @@
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
 #include "game/ui/ui_control.h"
+#include "tests/engine/services/temp_dir.h"
 
 namespace {
 using State = Shop_Item::e_Item_State;
@@ -142,6 +143,55 @@ TEST_F(Save_Data, SaveOverwritesAnInvalidStore) {
     EXPECT_EQ(Store().Get_Int("Coins"), 0);
     EXPECT_EQ(Store().Get_Int("Current_Level_Index"), 0);
     EXPECT_EQ(Store().Get_String("Shop_Data"), Quorv::Shop_Control->Get_Save_Data());
+}
+
+// A shop string the game cannot read is the only copy of the player's items: saving the
+// scene's states over it would lose them for good.
+TEST_F(Save_Data, AnUnreadableStoredShopStaysUntilAnItemChanges) {
+    const std::vector<std::string> unreadable = {
+        "junk",
+        R"({"Shop_Items":[{"Item_Name":"Skin_A","Item_State":1e400}]})",
+        R"({"Shop_Items":[)" + std::string(40000, '[') + std::string(40000, ']') + "]}",
+    };
+    for (const std::string& stored : unreadable) {
+        SCOPED_TRACE(stored.substr(0, 60));
+        skin_a->State = State::In_Use;
+        skin_b->State = State::Buyable;
+        Store_Save(1, 70, 2, stored);
+        game->Current_Level_Index = 0;
+        log.Clear();
+        game->Load_Game_State();
+        EXPECT_EQ(game->Coins, 70);
+        EXPECT_EQ(skin_a->State, State::In_Use);
+        EXPECT_EQ(log.Count("Game Data Loaded!"), 1);
+        EXPECT_TRUE(log.Contains("could not be read"));
+
+        game->Coins = 71;
+        game->Save_Game_Data();
+        EXPECT_EQ(Store().Get_Int("Coins"), 71);
+        EXPECT_EQ(Store().Get_String("Shop_Data"), stored);
+
+        skin_b->State = State::Owned;
+        game->Save_Game_Data();
+        EXPECT_EQ(Store().Get_String("Shop_Data"), Quorv::Shop_Control->Get_Save_Data());
+    }
+}
+
+TEST_F(Save_Data, AShopSavedAsAnObjectInsteadOfAStringStaysInTheFileAsItIs) {
+    test_support::Temp_Dir dir;
+    const std::string shop_value = R"({"Shop_Items": [{"Item_Name": "Skin_A", "Item_State": 4}]})";
+    test_support::Write_Bytes(dir.Path() / "prefs.json",
+                              R"({"Coins": 5, "Save_Data_Version": 1, "Shop_Data": )" + shop_value + "}");
+    engine::Preferences& store = world.Add_System<engine::Preferences>(dir.Path());
+    game->Load_Game_State();
+    EXPECT_EQ(game->Coins, 5);
+    EXPECT_EQ(skin_a->State, State::In_Use);
+    game->Coins = 6;
+    game->Save_Game_Data();
+    ASSERT_TRUE(store.Save());
+    const std::string text = test_support::Read_Bytes(dir.Path() / "prefs.json");
+    EXPECT_NE(text.find("\"Coins\": 6"), std::string::npos);
+    EXPECT_NE(text.find("\"Shop_Data\": " + shop_value), std::string::npos) << text;
 }
 
 TEST_F(Save_Data, WithoutAShopTheStoredShopStaysAsItIs) {

@@ -97,19 +97,24 @@ TEST_F(Shop_Model, TextThatIsNoShopSaveChangesNothing) {
     Item("Skin_B", State::Buyable);
     Shop_Control& shop = Make_Shop();
     const std::vector<State> before = States(shop);
-    for (const char* text : {
+    const std::string good_element = "{\"Item_Name\":\"Skin_A\",\"Item_State\":4}";
+    for (const std::string& text : std::vector<std::string>{
              "",
              "not json",
              "[]",
              "null",
              "{}",
              "{\"Shop_Items\":{}}",
-             "{\"Other\":[{\"Item_Name\":\"Skin_A\",\"Item_State\":4}]}",
-             "{\"Shop_Items\":[{\"Item_Name\":\"Skin_A\",\"Item_State\":4}]",  // cut short
-             "{\"Shop_Items\":[{\"Item_Name\":\"Skin_A\",\"Item_State\":4}]}trailing",
+             "{\"Other\":[" + good_element + "]}",
+             "{\"Shop_Items\":[" + good_element + "]",  // cut short
+             "{\"Shop_Items\":[" + good_element + "]}trailing",
+             // Past the parser's limits, even with a good element beside it.
+             "{\"Shop_Items\":[" + good_element + ",{\"Item_Name\":\"Skin_B\",\"Item_State\":1e400}]}",
+             "{\"Shop_Items\":[" + good_element + "," + std::string(40000, '[') + std::string(40000, ']') +
+                 "]}",
          }) {
         shop.Set_Save_Data(text);
-        EXPECT_EQ(States(shop), before) << text;
+        EXPECT_EQ(States(shop), before) << text.substr(0, 80);
     }
 }
 
