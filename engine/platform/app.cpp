@@ -1,9 +1,13 @@
 #include "engine/platform/app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -18,6 +22,8 @@
 namespace engine {
 namespace {
 
+namespace fs = std::filesystem;
+
 volatile std::sig_atomic_t stop_requested = 0;
 void On_Signal(int) {
     stop_requested = 1;
@@ -25,35 +31,115 @@ void On_Signal(int) {
 
 template <class T>
 bool Parse_Number(std::string_view s, T& out) {
-    if constexpr (std::is_floating_point_v<T>) {
-        char* end = nullptr;
-        const std::string copy(s);
-        out = static_cast<T>(std::strtod(copy.c_str(), &end));
-        return !copy.empty() && end && *end == '\0';
-    } else {
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-        return ec == std::errc() && p == s.data() + s.size();
+    // from_chars: no locale, no leading space or '+', and out of range is an error, not a clamp.
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// A value that reads as an option is taken as the option, so a forgotten value is reported
+// instead of swallowing the next flag. A file whose name starts with "--" can be given as ./--name.
+bool Looks_Like_Option(std::string_view s) {
+    return s.starts_with("--") || s == "-h";
+}
+
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+std::string Quoted(const fs::path& p) {
+    return Quoted(std::string_view(p.native()));
+}
+
+bool Check_Assets_Folder(const fs::path& dir, std::string& error) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(dir, ec);
+    if (st.type() == fs::file_type::not_found) {
+        error = "The assets folder " + Quoted(dir) + " does not exist";
+        return false;
     }
+    if (ec) {
+        error = "Cannot use the assets folder " + Quoted(dir) + ": " + ec.message();
+        return false;
+    }
+    if (st.type() != fs::file_type::directory) {
+        error = "The assets folder " + Quoted(dir) + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+// Makes the folder when it is missing, as the preferences store would, so a folder that
+// cannot hold the player's progress stops the run before it starts.
+bool Ready_Data_Folder(const fs::path& dir, std::string& error) {
+    std::error_code ec;
+    fs::file_status st = fs::status(dir, ec);
+    if (st.type() == fs::file_type::not_found) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            error = "Cannot make the data folder " + Quoted(dir) + ": " + ec.message();
+            return false;
+        }
+        st = fs::status(dir, ec);
+    }
+    if (ec) {
+        error = "Cannot use the data folder " + Quoted(dir) + ": " + ec.message();
+        return false;
+    }
+    if (st.type() != fs::file_type::directory) {
+        error = "The data folder " + Quoted(dir) + " is not a folder";
+        return false;
+    }
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
+        error = "The data folder " + Quoted(dir) + " cannot be used: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::string App_Usage() {
-    return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] [--data-dir "
-           "DIR] "
-           "[--size WIDTHxHEIGHT] [--screenshot FILE]";
+    return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] "
+           "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--help]\n"
+           "  --headless          no window; frames are stepped at the fixed --dt\n"
+           "  --frames N          stop after N frames\n"
+           "  --dt SECONDS        the fixed step, above 0 and at most 1 (default 1/60)\n"
+           "  --seed N            seed the game's random numbers (default: one fixed seed)\n"
+           "  --assets DIR        the assets folder (default: assets/ next to the runner)\n"
+           "  --data-dir DIR      where saves and analytics go (default: ~/.local/share/quorv-runner)\n"
+           "  --size WxH          the window's size in pixels (default 540x960)\n"
+           "  --screenshot FILE   draw --frames frames (default 1), write the last as a PNG, exit\n"
+           "  -h, --help          print this and exit\n";
 }
 
 std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::string& error) {
     App_Options o;
-    for (size_t i = 1; i < args.size(); ++i) {
+    // A null entry ends the list, as it ends argv.
+    size_t count = 0;
+    while (count < args.size() && args[count]) ++count;
+    for (size_t i = 1; i < count; ++i) {
         const std::string_view a = args[i];
         auto value = [&](std::string_view& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= count) {
                 error = std::string(a) + " needs a value";
                 return false;
             }
-            out = args[++i];
+            const std::string_view next = args[i + 1];
+            if (Looks_Like_Option(next)) {
+                error = std::string(a) + " needs a value (found the option " + Quoted(next) + " instead)";
+                return false;
+            }
+            out = next;
+            ++i;
+            return true;
+        };
+        auto path_value = [&](fs::path& out, const char* what) {
+            std::string_view v;
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = std::string(a) + " needs " + what + ", not an empty name";
+                return false;
+            }
+            out = fs::path(v);
             return true;
         };
         std::string_view v;
@@ -62,45 +148,45 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!Parse_Number(v, o.Frames) || o.Frames < 0) {
-                error = "--frames takes a whole number of frames, got \"" + std::string(v) + "\"";
+                error = "--frames takes a whole number of frames, got " + Quoted(v);
                 return std::nullopt;
             }
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!Parse_Number(v, o.Dt) || !(o.Dt > 0.0f) || o.Dt > 1.0f) {
-                error = "--dt takes seconds between 0 and 1, got \"" + std::string(v) + "\"";
+            double dt = 0.0;
+            // Checked as a double first: a value past a float's range has no float to become.
+            if (!Parse_Number(v, dt) || !(dt > 0.0) || dt > 1.0 || !(static_cast<float>(dt) > 0.0f)) {
+                error = "--dt takes seconds between 0 and 1, got " + Quoted(v);
                 return std::nullopt;
             }
+            o.Dt = static_cast<float>(dt);
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!Parse_Number(v, o.Seed)) {
-                error = "--seed takes a whole number, got \"" + std::string(v) + "\"";
+                error = "--seed takes a whole number, got " + Quoted(v);
                 return std::nullopt;
             }
             o.Seed_Given = true;
         } else if (a == "--assets") {
-            if (!value(v)) return std::nullopt;
-            o.Assets = std::filesystem::path(v);
+            if (!path_value(o.Assets, "a folder")) return std::nullopt;
         } else if (a == "--data-dir") {
-            if (!value(v)) return std::nullopt;
-            o.Data_Dir = std::filesystem::path(v);
+            if (!path_value(o.Data_Dir, "a folder")) return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!value(v)) return std::nullopt;
-            o.Screenshot = std::filesystem::path(v);
+            if (!path_value(o.Screenshot, "a file")) return std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');
             if (x == std::string_view::npos || !Parse_Number(v.substr(0, x), o.Width) ||
                 !Parse_Number(v.substr(x + 1), o.Height) || o.Width < 1 || o.Height < 1 || o.Width > 16384 ||
                 o.Height > 16384) {
-                error = "--size takes WIDTHxHEIGHT in pixels, got \"" + std::string(v) + "\"";
+                error = "--size takes WIDTHxHEIGHT in pixels, got " + Quoted(v);
                 return std::nullopt;
             }
         } else if (a == "--help" || a == "-h") {
-            error = App_Usage();
-            return std::nullopt;
+            o.Help = true;
+            return o;
         } else {
-            error = "unknown option \"" + std::string(a) + "\"";
+            error = "unknown option " + Quoted(a);
             return std::nullopt;
         }
     }
@@ -119,30 +205,38 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
 }
 
 std::filesystem::path Default_Data_Dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / Game_Folder_Name;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / Game_Folder_Name;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / Game_Folder_Name;
-    return std::filesystem::current_path() / Game_Folder_Name;
+        return fs::path(home) / ".local" / "share" / Game_Folder_Name;
+    // Relative to the working folder; if that is gone, Run_App says the folder cannot be made.
+    return fs::path(Game_Folder_Name);
 }
 
 std::filesystem::path Default_Assets_Dir(const char* argv0) {
     std::error_code ec;
-    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
     if (!ec) {
         const auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside / "scenes")) return beside;
+        if (fs::is_directory(beside / "scenes", ec)) return beside;
     }
     return RUNNER_SOURCE_ASSETS;
 }
 
 int Run_App(const App_Options& options) {
-    if (options.Seed_Given) Random::Seed(options.Seed);
     const bool screenshot = !options.Screenshot.empty();
     World_Options wo;
     wo.Assets_Root = options.Assets;
     wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
+    std::string error;
+    // Before the World: a bad folder or screenshot name fails at once, with its own reason,
+    // and nothing is drawn for a run that cannot finish.
+    if ((!wo.Assets_Root.empty() && !Check_Assets_Folder(wo.Assets_Root, error)) ||
+        !Ready_Data_Folder(wo.Data_Dir, error) || (screenshot && !Can_Write_Png(options.Screenshot, error))) {
+        Log::Error(error);
+        return 1;
+    }
+    if (options.Seed_Given) Random::Seed(options.Seed);
     // A screenshot draws even with no display (SDL's offscreen driver).
     wo.Headless = options.Headless || (!screenshot && !Window_Available());
     if (wo.Headless && !options.Headless) Log::Info("No display: running headless");
@@ -194,7 +288,6 @@ int Run_App(const App_Options& options) {
                    std::to_string(options.Frames) + " frames");
         return 1;
     }
-    std::string error;
     if (!Write_Png(options.Screenshot, shot, error)) {
         Log::Error(error);
         return 1;

@@ -1,6 +1,12 @@
 #include "engine/services/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -136,21 +142,57 @@ void Analytics::Ad_Event(Ad_Action action, Ad_Type type, std::string_view networ
     Send(std::move(e));
 }
 
+bool Analytics::Open_File() {
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir_, ec);
+    const std::filesystem::path path = File_Path();
+    const std::string kept = "; events are kept in memory only from now on";
+    // A link at the name is not followed out of the data folder. O_NONBLOCK keeps a FIFO
+    // there from holding the game; it is refused below as any file that is not regular.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Log::Error("Analytics: \"" + path.string() + "\" " +
+                   (errno == ELOOP ? std::string("is a link, which is not followed")
+                                   : "cannot be opened: " + std::string(std::strerror(errno))) +
+                   kept);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Log::Error("Analytics: \"" + path.string() + "\" is not a regular file" + kept);
+        return false;
+    }
+    // A crash mid-write leaves a torn last line; the next event starts on a line of its own
+    // so only the torn one is lost.
+    char last = '\n';
+    torn_line_ = st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+    file_.reset(::fdopen(fd, "a"));
+    if (!file_) {
+        ::close(fd);
+        Log::Error("Analytics: \"" + path.string() + "\" cannot be opened: " + std::strerror(errno) + kept);
+        return false;
+    }
+    return true;
+}
+
 void Analytics::Send(Analytics_Event event) {
     event.Time = Utc_Now();
     if (!data_dir_.empty() && !write_failed_) {
-        if (!file_) {
-            std::error_code ec;
-            std::filesystem::create_directories(data_dir_, ec);
-            file_.reset(std::fopen(File_Path().c_str(), "a"));
-        }
-        // Each line is flushed at once so a crash loses at most the line being written.
-        const std::string line =
-            To_Json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        if (!file_ || std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
+        if (!file_ && !Open_File()) {
             write_failed_ = true;
-            Log::Error("Analytics: cannot write \"" + File_Path().string() +
-                       "\"; events are kept in memory only from now on");
+        } else {
+            // Each line is flushed at once so a crash loses at most the line being written.
+            const std::string line =
+                (torn_line_ ? "\n" : "") +
+                To_Json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+            if (std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
+                write_failed_ = true;
+                Log::Error("Analytics: cannot write \"" + File_Path().string() +
+                           "\"; events are kept in memory only from now on");
+            }
+            torn_line_ = false;
         }
     }
     recorded_.push_back(std::move(event));

@@ -2,7 +2,8 @@
 // The analytics service: the game reports initialisation, progression (level start,
 // complete, fail), design decisions and ads. Each event is appended as one JSON line to
 // <data-dir>/analytics.ndjson and kept in memory, where tests read it. Without a data
-// directory nothing is written to disk.
+// directory nothing is written to disk; nor when the name is a link or not a regular file
+// (one error line, and the events stay in memory).
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -64,6 +65,8 @@ class Analytics : public System {
 
   private:
     void Send(Analytics_Event event);
+    // Logs one line and returns false when the file cannot or must not be written.
+    bool Open_File();
 
     struct File_Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
@@ -73,6 +76,7 @@ class Analytics : public System {
     std::unique_ptr<std::FILE, File_Closer> file_;
     bool initialised_ = false;
     bool write_failed_ = false;
+    bool torn_line_ = false;  // the file ended inside a line when it was opened
     std::vector<Analytics_Event> recorded_;
 };
 

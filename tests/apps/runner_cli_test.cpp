@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/test_support.h"
 
@@ -47,10 +52,62 @@ TEST(Runner_Cli, ABrokenAssetsFolderExitsNonZeroNamingTheFileAndTheField) {
     fs::remove_all(assets);
 }
 
-TEST(Runner_Cli, RejectsABadCommandLine) {
-    for (const char* args : {"--frames", "--frames -3", "--dt zero", "--bogus"}) {
-        const test::Run_Result r = test::Run_Command(Runner() + " " + args);
-        EXPECT_EQ(r.Exit_Code, 2) << args << ": " << r.Output;
-        EXPECT_NE(r.Output.find("usage: runner"), std::string::npos) << args;
+TEST(Runner_Cli, HelpPrintsTheUsageOnceOnStandardOutput) {
+    for (const char* flag : {"--help", "-h"}) {
+        const test::Run_Result out = test::Run_Command("{ " + Runner() + " " + flag + " 2>/dev/null; }");
+        EXPECT_EQ(out.Exit_Code, 0) << flag << ": " << out.Output;
+        EXPECT_EQ(out.Output.rfind("usage: runner", 0), 0u) << out.Output;
+        EXPECT_EQ(out.Output.find("usage:", 1), std::string::npos) << out.Output;
+        EXPECT_NE(out.Output.find("--screenshot FILE "), std::string::npos) << out.Output;
+        const test::Run_Result err = test::Run_Command("{ " + Runner() + " " + flag + " >/dev/null; }");
+        EXPECT_EQ(err.Output, "") << flag;
     }
+}
+
+// Each fails before the game starts, with its reason, and leaves what it names as it was.
+TEST(Runner_Cli, RejectsABadCommandLineOrAFolderOrFileItCannotUse) {
+    const fs::path dir = Temp_Dir("runner_cli_bad");
+    const std::string d = "\"" + dir.string() + "/";
+    std::ofstream(dir / "file") << "keep me";
+    fs::create_symlink(dir / "file", dir / "link.png");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+
+    struct Case {
+        std::string Args;
+        int Exit_Code;
+        std::string Says;
+    };
+    const std::string data = " --data-dir " + d + "data\"";
+    const Case cases[] = {
+        {"--frames", 2, "--frames needs a value"},
+        {"--frames -3", 2, "--frames takes a whole number"},
+        {"--dt zero", 2, "--dt takes"},
+        {"--bogus", 2, "unknown option \"--bogus\""},
+        {"--data-dir --headless", 2, "--data-dir needs a value"},
+        {"--data-dir ''", 2, "--data-dir needs a folder, not an empty name"},
+        {"--headless --frames 1 --data-dir " + d + "file\"", 1, "is not a folder"},
+        {"--headless --frames 1 --data-dir " + d + "file/saves\"", 1, "Cannot make the data folder"},
+        {"--headless --frames 1 --assets " + d + "missing\"" + data, 1, "missing\" does not exist"},
+        {"--headless --frames 1 --assets " + d + "file\"" + data, 1, "file\" is not a folder"},
+        {"--headless --frames 1 --assets " + d + "loop\"" + data, 1, "loop\": "},
+        {"--screenshot " + d + "fifo.png\"" + data, 1, "it is a FIFO"},
+        {"--screenshot " + d + "link.png\"" + data, 1, "it is a symbolic link"},
+        {"--screenshot /dev/null" + data, 1, "it is a device"},
+    };
+    for (const Case& c : cases) {
+        const test::Run_Result r = test::Run_Command(Runner() + " " + c.Args);
+        EXPECT_EQ(r.Exit_Code, c.Exit_Code) << c.Args << ": " << r.Output;
+        EXPECT_NE(r.Output.find(c.Says), std::string::npos) << c.Args << ": " << r.Output;
+        if (c.Exit_Code == 2) {
+            EXPECT_NE(r.Output.find("usage: runner"), std::string::npos) << c.Args;
+        }
+        EXPECT_EQ(r.Output.find("written"), std::string::npos) << c.Args << ": " << r.Output;
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "fifo.png")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.png")));
+    EXPECT_TRUE(fs::is_character_file(fs::status("/dev/null")));
+    std::ifstream in(dir / "file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    fs::remove_all(dir);
 }

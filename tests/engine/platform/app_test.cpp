@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -71,17 +74,67 @@ TEST(Platform_App_Options, The_Runner_Command_Line) {
     EXPECT_FLOAT_EQ(o->Dt, 1.0f / 60.0f);
     EXPECT_FALSE(o->Seed_Given);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "ten"}, {"--frames", "5x"}, {"--frames", "-1"},
-        {"--dt", "0"},       {"--dt", "nan"},    {"--dt", "2"},
-        {"--dt", "0.1s"},    {"--seed", "-4"},   {"--seed", "18446744073709551616"},
-        {"--assets"},        {"--data-dir"},     {"--headless", "--frames"},
-        {"--fullscreen"}};
-    for (const auto& args : bad) {
+    // Each bad command line, and a piece its message must hold.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--frames", "ten"}, "--frames takes"},
+        {{"--frames", "5x"}, "--frames takes"},
+        {{"--frames", "-1"}, "--frames takes"},
+        {{"--frames", "99999999999999999999"}, "--frames takes"},
+        {{"--dt", "0"}, "--dt takes"},
+        {{"--dt", "nan"}, "--dt takes"},
+        {{"--dt", "2"}, "--dt takes"},
+        {{"--dt", "0.1s"}, "--dt takes"},
+        {{"--dt", "1e400"}, "--dt takes"},
+        {{"--dt", "1e-300"}, "--dt takes"},  // positive, but 0 as a float
+        {{"--dt", " 0.1"}, "--dt takes"},
+        {{"--seed", "-4"}, "--seed takes"},
+        {{"--seed", "18446744073709551616"}, "--seed takes"},
+        {{"--size", "99999999999x10"}, "--size takes"},
+        {{"--assets"}, "--assets needs a value"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value (found the option \"--headless\""},
+        {{"--screenshot", "-h"}, "--screenshot needs a value"},
+        {{"--frames", "--seed", "3"}, "--frames needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
+        {{"--assets", ""}, "--assets needs a folder"},
+        {{"--screenshot", ""}, "--screenshot needs a file"},
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{std::string("\xff\x00z", 3)}, "unknown option"}};
+    for (const auto& [args, fragment] : bad) {
         error.clear();
         EXPECT_FALSE(Parse(args, error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_NE(error.find(fragment), std::string::npos) << args[0] << ": " << error;
     }
+
+    // A value that merely starts with '-' is still a value.
+    o = Parse({"--screenshot", "-shot.png", "--data-dir", "./--saves"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->Screenshot, fs::path("-shot.png"));
+    EXPECT_EQ(o->Data_Dir, fs::path("./--saves"));
+}
+
+TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
+    std::string error;
+    for (const char* flag : {"--help", "-h"}) {
+        auto o = Parse({"--headless", flag, "--bogus"}, error);
+        ASSERT_TRUE(o) << flag << ": " << error;
+        EXPECT_TRUE(o->Help) << flag;
+    }
+    EXPECT_FALSE(Parse({}, error)->Help);
+    const std::string usage = engine::App_Usage();
+    EXPECT_EQ(usage.rfind("usage: runner", 0), 0u);
+    for (const char* option :
+         {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size", "--screenshot"})
+        EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
+    EXPECT_NE(usage.find("\n  -h, --help"), std::string::npos);
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 10);  // the synopsis and one line each
+
+    // A null entry ends the list, as it ends argv.
+    std::string frames = "--frames", ten = "10";
+    std::vector<char*> argv = {frames.data(), frames.data(), nullptr, ten.data()};
+    EXPECT_FALSE(engine::Parse_App_Options(argv, error));
+    EXPECT_NE(error.find("--frames needs a value"), std::string::npos) << error;
 }
 
 class Platform_Runner_Screenshot : public ::testing::Test {
@@ -144,7 +197,8 @@ TEST_F(Platform_Runner_Screenshot, Writes_The_Chosen_Frame) {
     EXPECT_EQ(px(45, 80), (std::array<int, 3>{255, 0, 0}));  // the box, unlit by an ambient of 1
     EXPECT_EQ(px(0, 0), (std::array<int, 3>{0, 0, 255}));    // the camera's clear colour
     EXPECT_NE(Output().find("Screenshot of frame 5 written"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir / "frame.png.part"));
+    // Nothing but the shot, the log and the data folder: no temporary file left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 TEST_F(Platform_Runner_Screenshot, Fails_Clearly_Without_GL_Or_A_Writable_File) {
@@ -153,7 +207,8 @@ TEST_F(Platform_Runner_Screenshot, Fails_Clearly_Without_GL_Or_A_Writable_File) 
     EXPECT_FALSE(fs::exists(dir / "none.png"));
 
     EXPECT_NE(Run("", dir / "missing_folder" / "x.png", "--frames 1 --size 16x16"), 0);
-    EXPECT_NE(Output().find("cannot write PNG"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("cannot write PNG: the folder"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("written"), std::string::npos) << Output();
 }
 
 }  // namespace

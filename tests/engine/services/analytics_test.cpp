@@ -1,5 +1,7 @@
 #include "engine/services/analytics.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,13 +9,17 @@
 #include "engine/core/world.h"
 #include "engine/services/service_systems.h"
 #include "tests/engine/services/temp_dir.h"
+#include "tests/test_support.h"
 
 namespace {
 
 using engine::Analytics;
 using engine::Analytics_Event_Kind;
+using test_support::Read_Bytes;
 using test_support::Read_Lines;
 using test_support::Temp_Dir;
+using test_support::Write_Bytes;
+namespace fs = std::filesystem;
 
 TEST(Analytics, Every_Event_Is_One_Json_Line_With_A_Time_And_Is_Recorded) {
     Temp_Dir dir;
@@ -79,6 +85,49 @@ TEST(Analytics, Without_A_Data_Folder_There_Is_No_File) {
     }
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(Analytics, After_A_Torn_Last_Line_The_Next_Event_Starts_A_Line_Of_Its_Own) {
+    Temp_Dir dir;
+    Write_Bytes(dir.Path() / "analytics.ndjson",
+                "{\"time\":\"2024-01-01T00:00:00.000Z\",\"event\":\"initialise\"}\n{\"time\":\"2024-01-0");
+    Analytics a(dir.Path());
+    a.Initialise();
+    a.Design_Event("Skip_On_Unlock:Hat");
+
+    const auto lines = Read_Lines(dir.Path() / "analytics.ndjson");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(nlohmann::json::accept(lines[0]));
+    EXPECT_EQ(lines[1], "{\"time\":\"2024-01-0");  // only the torn line is lost
+    ASSERT_TRUE(nlohmann::json::accept(lines[2])) << lines[2];
+    ASSERT_TRUE(nlohmann::json::accept(lines[3])) << lines[3];
+    EXPECT_EQ(nlohmann::json::parse(lines[2]).at("event"), "initialise");
+    EXPECT_EQ(nlohmann::json::parse(lines[3]).at("event_id"), "Skip_On_Unlock:Hat");
+}
+
+TEST(Analytics, A_Link_Or_A_FIFO_At_The_Name_Is_Not_Used_And_Events_Stay_In_Memory) {
+    Temp_Dir outside, to_file, dangling, fifo;
+    const fs::path kept = outside.Path() / "kept.txt", made = outside.Path() / "made.txt";
+    Write_Bytes(kept, "untouched");
+    fs::create_symlink(kept, to_file.Path() / "analytics.ndjson");
+    fs::create_symlink(made, dangling.Path() / "analytics.ndjson");
+    // A FIFO nobody reads would hold the game at its first event if it were opened for writing.
+    ASSERT_EQ(::mkfifo((fifo.Path() / "analytics.ndjson").c_str(), 0644), 0);
+
+    for (const fs::path& dir : {to_file.Path(), dangling.Path(), fifo.Path()}) {
+        test::Quiet_Log quiet;
+        engine::Log_Capture log;
+        Analytics a(dir);
+        a.Initialise();
+        a.Design_Event("Skip_On_Unlock:Hat");
+        EXPECT_EQ(a.Recorded().size(), 2u);
+        ASSERT_EQ(log.Lines().size(), 1u) << dir;
+        EXPECT_EQ(log.Lines()[0].Level, engine::Log_Level::Error);
+        EXPECT_NE(log.Lines()[0].Text.find((dir / "analytics.ndjson").string()), std::string::npos);
+    }
+    EXPECT_EQ(Read_Bytes(kept), "untouched");
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo.Path() / "analytics.ndjson")));
 }
 
 }  // namespace
