@@ -1,6 +1,7 @@
 #include "engine/core/json_fields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -10,9 +11,43 @@
 namespace engine {
 namespace {
 
+constexpr std::size_t Shown_Length = 40;
+
+void Append_Text(std::string_view s, std::string& out) {
+    // A cut may split a character: the replacing handler keeps the dump from throwing.
+    const std::size_t room = Shown_Length + 1 - std::min(out.size(), Shown_Length + 1);
+    out += Json(s.substr(0, room)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The start of a value's text only: a value of megabytes is not written out to show 40 characters.
+void Append_Short(const Json& v, std::string& out) {
+    if (v.is_object()) {
+        out += '{';
+        for (auto it = v.begin(); it != v.end() && out.size() <= Shown_Length; ++it) {
+            if (it != v.begin()) out += ',';
+            Append_Text(it.key(), out);
+            out += ':';
+            Append_Short(it.value(), out);
+        }
+        out += '}';
+    } else if (v.is_array()) {
+        out += '[';
+        for (auto it = v.begin(); it != v.end() && out.size() <= Shown_Length; ++it) {
+            if (it != v.begin()) out += ',';
+            Append_Short(*it, out);
+        }
+        out += ']';
+    } else if (v.is_string()) {
+        Append_Text(v.get_ref<const std::string&>(), out);
+    } else {
+        out += v.dump();
+    }
+}
+
 std::string Describe(const Json& v) {
-    std::string d = v.dump();
-    if (d.size() > 40) d = d.substr(0, 37) + "...";
+    std::string d;
+    Append_Short(v, d);
+    if (d.size() > Shown_Length) d = d.substr(0, Shown_Length - 3) + "...";
     return std::string(v.type_name()) + " " + d;
 }
 
@@ -83,7 +118,11 @@ class Reader : public Fields {
             Fail(field, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(v));
             return false;
         }
-        for (size_t i = 0; i < n; ++i) out[i] = v[i].get<float>();
+        for (size_t i = 0; i < n; ++i)
+            if (!Float_From_Json(v[i], out[i])) {
+                Fail(field, "number out of range, got " + Describe(v[i]));
+                return false;
+            }
         return true;
     }
 
@@ -120,7 +159,8 @@ class Reader : public Fields {
                 return;
             case Field_Kind::Float:
                 if (!v.is_number()) return Fail(field, "expected a number, got " + Describe(v));
-                *static_cast<float*>(ref.Ptr) = v.get<float>();
+                if (!Float_From_Json(v, *static_cast<float*>(ref.Ptr)))
+                    return Fail(field, "number out of range, got " + Describe(v));
                 return;
             case Field_Kind::Double:
                 if (!v.is_number()) return Fail(field, "expected a number, got " + Describe(v));
@@ -299,6 +339,17 @@ class Writer : public Fields {
 };
 
 }  // namespace
+
+bool Float_From_Json(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    // Every integer JSON holds fits a float; a double past the float range would convert undefined.
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    }
+    out = v.get<float>();
+    return true;
+}
 
 bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target,
                  const Json_Read_Context& ctx, const std::string& field_prefix, std::string& error) {

@@ -1,5 +1,6 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -47,16 +48,16 @@ class Builder {
         }
         vec3 v;
         if (j.contains("position")) {
-            if (!Vec3(j["position"], v)) return Fail(path, "position", "expected an array of 3 numbers");
+            if (!Vec3(j["position"], path, "position", "expected an array of 3 numbers", v)) return false;
             o.Transform().Set_Local_Position(v);
         }
         if (j.contains("rotation")) {
-            if (!Vec3(j["rotation"], v))
-                return Fail(path, "rotation", "expected an array of 3 numbers (degrees)");
+            if (!Vec3(j["rotation"], path, "rotation", "expected an array of 3 numbers (degrees)", v))
+                return false;
             o.Transform().Set_Local_Euler_Angles(v);
         }
         if (j.contains("scale")) {
-            if (!Vec3(j["scale"], v)) return Fail(path, "scale", "expected an array of 3 numbers");
+            if (!Vec3(j["scale"], path, "scale", "expected an array of 3 numbers", v)) return false;
             o.Transform().Set_Local_Scale(v);
         }
         if (j.contains("components")) {
@@ -113,11 +114,13 @@ class Builder {
     std::string error;
 
   private:
-    static bool Vec3(const Json& j, vec3& out) {
-        if (!j.is_array() || j.size() != 3) return false;
+    bool Vec3(const Json& j, const std::string& path, const std::string& field, const std::string& expected,
+              vec3& out) {
+        if (!j.is_array() || j.size() != 3) return Fail(path, field, expected);
         for (int i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
+            if (!j[i].is_number()) return Fail(path, field, expected);
+            if (!Float_From_Json(j[i], out[i]))
+                return Fail(path, field, "number out of range, got " + j[i].dump());
         }
         return true;
     }

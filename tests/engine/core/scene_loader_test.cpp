@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/json_text.h"
 #include "engine/core/world.h"
 #include "tests/engine/core/probes.h"
 #include "tests/test_support.h"
@@ -82,6 +83,22 @@ TEST_F(Scene_Errors, EachKindNamesTheFileTheObjectAndTheField) {
         {"integer past the int range",
          probe + R"("Number": 3000000000}]}]}]})",
          {"\"Root/Kid\"", "\"Number\"", "out of range", "3000000000"}},
+        {"number past a double", probe + R"("Amount": 1e400}]}]}]})", {"scenes/Bad.json", "number overflow"}},
+        {"integer of 400 digits",
+         probe + R"("Number": )" + std::string(400, '9') + "}]}]}]}",
+         {"scenes/Bad.json", "number overflow"}},
+        {"number past a float",
+         probe + R"("Amount": 1e300}]}]}]})",
+         {"\"Root/Kid\"", "\"Amount\"", "number out of range", "1e+300"}},
+        {"vector element past a float",
+         probe + R"("Offset": [0, -1e300, 0]}]}]}]})",
+         {"\"Offset\"", "number out of range"}},
+        {"transform past a float",
+         R"({"objects": [{"name": "Root", "scale": [1, 1, 1e39]}]})",
+         {"\"Root\"", "\"scale\"", "number out of range"}},
+        {"huge value in a message",
+         probe + R"("Number": [")" + std::string(1 << 20, 'x') + R"("]}]}]}]})",
+         {"\"Number\"", "expected an integer, got array [\"xxx"}},
         {"bad enum name", probe + R"("Mode": "Swim"}]}]}]})", {"\"Mode\"", "Walk, Run, Fly", "Swim"}},
         {"unresolved reference",
          probe + R"("Target": "@Root/Nobody"}]}]}]})",
@@ -164,4 +181,44 @@ TEST_F(Scene_Errors, AFailedLoadRunsNoHookAndRaisesNoEvent) {
     EXPECT_EQ(l.loads, 0);
     EXPECT_EQ(w.Object_Count(), before);
     EXPECT_TRUE(test::Trace().empty()) << test::Trace().front();
+}
+
+namespace {
+
+// A scene whose one object Root/Kid holds a Test_Field_Probe with the given fields.
+std::string Probe_Scene(const std::string& fields) {
+    return R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Test_Field_Probe", )" +
+           fields + "}]}]}]}";
+}
+
+// Root/N1/N2/... with n objects in the chain.
+std::string Chain_Scene(int n) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < n; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < n; ++i) text += "]}";
+    return text + "]}";
+}
+
+}  // namespace
+
+// Each of these overflowed the stack in parsing, copying, describing or building.
+TEST_F(Scene_Errors, NestingPastTheLimitIsAnErrorAndAChainJustInsideItLoadsAndGoes) {
+    test::Quiet_Log quiet;
+    const std::string deep_value = std::string(50000, '[') + std::string(50000, ']');
+    for (const std::string& text : {Probe_Scene(R"("Numbers": )" + deep_value), Chain_Scene(50000)}) {
+        const std::string error = Load(text);
+        EXPECT_NE(error.find("scenes/Bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    }
+    // Each object in a chain takes two levels (the object and its children array).
+    const int deepest = (engine::Json_Max_Depth - 1) / 2;
+    EXPECT_NE(Load(Chain_Scene(deepest + 1)).find("nested deeper than"), std::string::npos);
+    std::ofstream(dir_ / "scenes" / "Chain.json") << Chain_Scene(deepest);
+    engine::World w(test::Test_Options(dir_.string()));
+    const engine::Scene_Result r = w.Load_Scene_Now("Chain");
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(w.Object_Count(), static_cast<size_t>(deepest));
+    w.Unload_Scene(r.Handle);
+    test::Step_Frames(w, 2);
+    EXPECT_EQ(w.Object_Count(), 0u);
 }
