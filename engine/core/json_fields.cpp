@@ -219,8 +219,16 @@ class Reader : public Fields {
                         std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
                     if (escapes)
                         return Fail(field, "resource path \"" + p + "\" must stay inside the assets folder");
-                    if (!ctx_.Assets_Root.empty() && !std::filesystem::exists(ctx_.Assets_Root / rel))
-                        return Fail(field, "resource \"" + p + "\" not found under the assets folder");
+                    if (!ctx_.Assets_Root.empty()) {
+                        // A name too long, a link loop or a folder we may not search: said, not thrown.
+                        std::error_code ec;
+                        const auto status = std::filesystem::status(ctx_.Assets_Root / rel, ec);
+                        if (status.type() == std::filesystem::file_type::not_found)
+                            return Fail(field, "resource \"" + p + "\" not found under the assets folder");
+                        if (ec)
+                            return Fail(field,
+                                        "resource \"" + p + "\" cannot be reached (" + ec.message() + ")");
+                    }
                 }
                 static_cast<Resource_Path*>(ref.Ptr)->Path = p;
                 return;

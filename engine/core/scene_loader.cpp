@@ -1,12 +1,12 @@
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/json_fields.h"
 #include "engine/core/json_text.h"
+#include "engine/core/resource_file.h"
 
 namespace engine {
 namespace {
@@ -138,14 +138,18 @@ Scene_Result Build_Scene_From_File(World& world, const std::filesystem::path& fi
     std::error_code ec;
     std::string shown = std::filesystem::relative(file, world.Options().Assets_Root, ec).generic_string();
     if (ec || shown.empty() || shown.starts_with("..")) shown = file.generic_string();
-    if (!std::filesystem::is_regular_file(file)) {
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) {
         result.Error = shown + ": scene \"" + file.stem().string() + "\" not found";
         return result;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    // Anything else in the way (a folder, a FIFO, a link loop, a name too long) gets its reason.
+    std::string read_error;
+    const std::optional<std::string> bytes = Read_Resource_File(file, Scene_File_Limit, read_error);
+    if (!bytes) {
+        result.Error = "scene \"" + file.stem().string() + "\": " + read_error;
+        return result;
+    }
+    const std::string& text = *bytes;
     Json doc;
     if (const Json_Parse_Result parsed = Parse_Json_Text(text, doc); !parsed.Ok) {
         result.Error = shown + ": malformed JSON at " + Line_Column(text, parsed.Byte) + ": " + parsed.Error;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/json_text.h"
 #include "engine/core/world.h"
@@ -50,8 +54,11 @@ class Scene_Errors : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
     std::string Load(const std::string& text) {
         std::ofstream(dir_ / "scenes" / "Bad.json") << text;
+        return Load_Named("Bad");
+    }
+    std::string Load_Named(const std::string& name) {
         engine::World w(test::Test_Options(dir_.string()));
-        const engine::Scene_Result r = w.Load_Scene_Now("Bad");
+        const engine::Scene_Result r = w.Load_Scene_Now(name);
         EXPECT_FALSE(r.Ok);
         EXPECT_EQ(w.Object_Count(), 0u) << "a failed load leaves nothing behind";
         return r.Error;
@@ -221,4 +228,60 @@ TEST_F(Scene_Errors, NestingPastTheLimitIsAnErrorAndAChainJustInsideItLoadsAndGo
     w.Unload_Scene(r.Handle);
     test::Step_Frames(w, 2);
     EXPECT_EQ(w.Object_Count(), 0u);
+}
+
+// std::filesystem used to throw on each of these and end the program.
+TEST_F(Scene_Errors, FileSystemTroubleNamesThePathAndTheReason) {
+    const fs::path scene = dir_ / "scenes" / "Bad.json";
+    const auto scene_text = [&](const std::string& text) {
+        return [&, text] { std::ofstream(scene) << text; };
+    };
+    fs::create_directory_symlink("loop", dir_ / "loop");
+    fs::create_directory(dir_ / "locked");
+    const struct {
+        const char* what;
+        std::function<void()> setup;
+        std::string name;
+        std::vector<std::string> fragments;
+        bool needs_permissions = false;
+    } cases[] = {
+        {"resource name too long",
+         scene_text(Probe_Scene(R"("Icon": ")" + std::string(300, 'x') + R"(.png")")),
+         "Bad",
+         {"\"Icon\"", "xxxx.png", "File name too long"}},
+        {"resource through a link loop",
+         scene_text(Probe_Scene(R"("Icon": "loop/a.png")")),
+         "Bad",
+         {"\"Icon\"", "loop/a.png", "Too many levels of symbolic links"}},
+        {"resource in a folder that cannot be searched",
+         scene_text(Probe_Scene(R"("Icon": "locked/a.png")")),
+         "Bad",
+         {"\"Icon\"", "locked/a.png", "Permission denied"},
+         true},
+        {"scene file that is a FIFO",
+         [&] { ASSERT_EQ(::mkfifo(scene.c_str(), 0600), 0); },
+         "Bad",
+         {"scenes/Bad.json", "is a FIFO"}},
+        {"scene file that is a folder",
+         [&] { fs::create_directory(scene); },
+         "Bad",
+         {"scenes/Bad.json", "is a folder"}},
+        {"scene file through a link loop",
+         [&] { fs::create_symlink("Bad.json", scene); },
+         "Bad",
+         {"scenes/Bad.json", "Too many levels of symbolic links"}},
+        {"scene name too long", [] {}, std::string(300, 'n'), {"nnnn.json", "File name too long"}},
+    };
+    ::chmod((dir_ / "locked").c_str(), 0);
+    test::Quiet_Log quiet;
+    for (const auto& c : cases) {
+        if (c.needs_permissions && ::geteuid() == 0) continue;  // root searches any folder
+        fs::remove_all(scene);
+        c.setup();
+        const std::string error = Load_Named(c.name);
+        for (const std::string& f : c.fragments)
+            EXPECT_NE(error.find(f), std::string::npos)
+                << c.what << ": \"" << f << "\" missing from: " << error;
+    }
+    ::chmod((dir_ / "locked").c_str(), 0700);
 }
