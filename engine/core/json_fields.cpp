@@ -84,7 +84,11 @@ class Reader : public Fields {
         if (failed_) return;
         seen_.emplace_back(name);
         auto it = obj_.find(std::string(name));
-        if (it == obj_.end()) return;
+        if (it == obj_.end()) {
+            if (ref.Required && Is_Reference(ref.Kind))
+                Fail(prefix_ + std::string(name), "required reference is missing");
+            return;
+        }
         Read_Value(*it, ref, prefix_ + std::string(name));
     }
 
@@ -110,6 +114,10 @@ class Reader : public Fields {
         if (!ctx_.Object_Path.empty()) error_ += ": object \"" + ctx_.Object_Path + "\"";
         if (!ctx_.Owner.empty()) error_ += ": " + ctx_.Owner;
         error_ += ": field \"" + field + "\": " + message;
+    }
+
+    static bool Is_Reference(Field_Kind k) {
+        return k == Field_Kind::Object_Ref || k == Field_Kind::Component_Ref;
     }
 
     bool Numbers(const Json& v, float* out, size_t n, const std::string& field) {
@@ -197,6 +205,7 @@ class Reader : public Fields {
             case Field_Kind::Object_Ref: {
                 bool ok;
                 Object* o = Resolve_Object(v, field, ok);
+                if (ok && !o && ref.Required) return Fail(field, "required reference is empty");
                 if (ok) *static_cast<Object**>(ref.Ptr) = o;
                 return;
             }
@@ -204,6 +213,7 @@ class Reader : public Fields {
                 bool ok;
                 Object* o = Resolve_Object(v, field, ok);
                 if (!ok) return;
+                if (!o && ref.Required) return Fail(field, "required reference is empty");
                 if (!o) return ref.Set_Component(ref.Ptr, nullptr);
                 for (const auto& c : o->Components())
                     if (ref.Accepts(c.get())) return ref.Set_Component(ref.Ptr, c.get());
@@ -269,8 +279,11 @@ class Reader : public Fields {
             case Field_Kind::List: {
                 if (!v.is_array()) return Fail(field, "expected an array, got " + Describe(v));
                 ref.Resize(ref.Ptr, v.size());
-                for (size_t i = 0; i < v.size() && !failed_; ++i)
-                    Read_Value(v[i], ref.Element(ref.Ptr, i), field + "[" + std::to_string(i) + "]");
+                for (size_t i = 0; i < v.size() && !failed_; ++i) {
+                    Field_Ref element = ref.Element(ref.Ptr, i);
+                    element.Required = ref.Required;  // a required list wants every entry set
+                    Read_Value(v[i], element, field + "[" + std::to_string(i) + "]");
+                }
                 return;
             }
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/core/json_fields.h"
 #include "engine/core/json_text.h"
 #include "engine/core/world.h"
 #include "tests/engine/core/probes.h"
@@ -228,6 +229,54 @@ TEST_F(Scene_Errors, NestingPastTheLimitIsAnErrorAndAChainJustInsideItLoadsAndGo
     w.Unload_Scene(r.Handle);
     test::Step_Frames(w, 2);
     EXPECT_EQ(w.Object_Count(), 0u);
+}
+
+TEST_F(Scene_Errors, AnEmptyRequiredReferenceNamesTheFileTheObjectTheComponentAndTheField) {
+    // What a level checker sees: the flag on each required field, lists included.
+    struct Required_Names : engine::Fields {
+        std::vector<std::string> names;
+        void Visit(std::string_view name, const engine::Field_Ref& ref) override {
+            if (ref.Required) names.emplace_back(name);
+        }
+    } visitor;
+    test::Required_Probe probe;
+    probe.Reflect(visitor);
+    EXPECT_EQ(visitor.names, (std::vector<std::string>{"Target", "Partner", "Partners"}));
+
+    std::ifstream in(std::string(RUNNER_TEST_DATA) + "/scenes/Required.json");
+    const engine::Json fixture = engine::Json::parse(in);
+    {
+        engine::World w(test::Test_Options());
+        ASSERT_TRUE(w.Load_Scene_Now("Required").Ok) << "the fixture itself is complete";
+    }
+    struct Case {
+        std::string field;  // as the message names it
+        std::function<void(engine::Json&)> blank;
+        const char* says;
+    };
+    std::vector<Case> cases;
+    for (const char* field : {"Target", "Partner"}) {
+        cases.push_back(
+            {field, [field](engine::Json& c) { c.erase(field); }, "required reference is missing"});
+        cases.push_back(
+            {field, [field](engine::Json& c) { c[field] = nullptr; }, "required reference is empty"});
+        cases.push_back({field, [field](engine::Json& c) { c[field] = ""; }, "required reference is empty"});
+    }
+    cases.push_back(
+        {"Partners[1]", [](engine::Json& c) { c["Partners"][1] = nullptr; }, "required reference is empty"});
+    cases.push_back(
+        {"Partners[1]", [](engine::Json& c) { c["Partners"][1] = ""; }, "required reference is empty"});
+    test::Quiet_Log quiet;
+    for (const Case& c : cases) {
+        engine::Json scene = fixture;
+        c.blank(scene["objects"][0]["components"][0]);
+        const std::string error = Load(scene.dump());
+        const std::string expected =
+            std::string("scenes/Bad.json: object \"Holder\": Test_Required_Probe: field \"") + c.field +
+            "\": " + c.says;
+        EXPECT_NE(error.find(expected), std::string::npos)
+            << "\"" << expected << "\" missing from: " << error;
+    }
 }
 
 // std::filesystem used to throw on each of these and end the program.
