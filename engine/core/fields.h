@@ -60,6 +60,8 @@ enum class Field_Kind {
 struct Field_Ref {
     Field_Kind Kind{};
     void* Ptr = nullptr;
+    // A reference (or list of references) a scene must set: empty, it is a load error.
+    bool Required = false;
     const std::type_info* Type = nullptr;  // of the referenced component
     std::span<const std::string_view> Enum_Names;
     int (*Enum_Get)(const void*) = nullptr;
@@ -76,6 +78,20 @@ struct Field_Ref {
 template <class T>
 Field_Ref Make_Field_Ref(T& value);
 
+// Object and component references, alone or in a list: the fields that can be required.
+template <class T>
+inline constexpr bool Is_Reference_Field = std::is_same_v<T, Object*> ||
+                                           (std::is_pointer_v<T> &&
+                                            std::is_base_of_v<Component, std::remove_pointer_t<T>>);
+template <class T>
+inline constexpr bool Is_Reference_Field<std::vector<T>> = Is_Reference_Field<T>;
+
+// Declares a reference the code calls through without checking: f.Field("Name", Name, engine::Required).
+struct Required_Tag {
+    explicit constexpr Required_Tag() = default;
+};
+inline constexpr Required_Tag Required{};
+
 class Fields {
   public:
     virtual ~Fields() = default;
@@ -83,6 +99,14 @@ class Fields {
     template <class T>
     Fields& Field(std::string_view name, T& value) {
         Visit(name, Make_Field_Ref(value));
+        return *this;
+    }
+    template <class T>
+    Fields& Field(std::string_view name, T& value, Required_Tag) {
+        static_assert(Is_Reference_Field<T>, "only references to objects or components can be required");
+        Field_Ref r = Make_Field_Ref(value);
+        r.Required = true;
+        Visit(name, r);
         return *this;
     }
     // A public handler that scene data may bind to by name (buttons).

@@ -1,6 +1,7 @@
 #include "engine/core/json_fields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -10,9 +11,43 @@
 namespace engine {
 namespace {
 
+constexpr std::size_t Shown_Length = 40;
+
+void Append_Text(std::string_view s, std::string& out) {
+    // A cut may split a character: the replacing handler keeps the dump from throwing.
+    const std::size_t room = Shown_Length + 1 - std::min(out.size(), Shown_Length + 1);
+    out += Json(s.substr(0, room)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The start of a value's text only: a value of megabytes is not written out to show 40 characters.
+void Append_Short(const Json& v, std::string& out) {
+    if (v.is_object()) {
+        out += '{';
+        for (auto it = v.begin(); it != v.end() && out.size() <= Shown_Length; ++it) {
+            if (it != v.begin()) out += ',';
+            Append_Text(it.key(), out);
+            out += ':';
+            Append_Short(it.value(), out);
+        }
+        out += '}';
+    } else if (v.is_array()) {
+        out += '[';
+        for (auto it = v.begin(); it != v.end() && out.size() <= Shown_Length; ++it) {
+            if (it != v.begin()) out += ',';
+            Append_Short(*it, out);
+        }
+        out += ']';
+    } else if (v.is_string()) {
+        Append_Text(v.get_ref<const std::string&>(), out);
+    } else {
+        out += v.dump();
+    }
+}
+
 std::string Describe(const Json& v) {
-    std::string d = v.dump();
-    if (d.size() > 40) d = d.substr(0, 37) + "...";
+    std::string d;
+    Append_Short(v, d);
+    if (d.size() > Shown_Length) d = d.substr(0, Shown_Length - 3) + "...";
     return std::string(v.type_name()) + " " + d;
 }
 
@@ -49,7 +84,11 @@ class Reader : public Fields {
         if (failed_) return;
         seen_.emplace_back(name);
         auto it = obj_.find(std::string(name));
-        if (it == obj_.end()) return;
+        if (it == obj_.end()) {
+            if (ref.Required && Is_Reference(ref.Kind))
+                Fail(prefix_ + std::string(name), "required reference is missing");
+            return;
+        }
         Read_Value(*it, ref, prefix_ + std::string(name));
     }
 
@@ -77,13 +116,21 @@ class Reader : public Fields {
         error_ += ": field \"" + field + "\": " + message;
     }
 
+    static bool Is_Reference(Field_Kind k) {
+        return k == Field_Kind::Object_Ref || k == Field_Kind::Component_Ref;
+    }
+
     bool Numbers(const Json& v, float* out, size_t n, const std::string& field) {
         if (!v.is_array() || v.size() != n ||
             !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
             Fail(field, "expected an array of " + std::to_string(n) + " numbers, got " + Describe(v));
             return false;
         }
-        for (size_t i = 0; i < n; ++i) out[i] = v[i].get<float>();
+        for (size_t i = 0; i < n; ++i)
+            if (!Float_From_Json(v[i], out[i])) {
+                Fail(field, "number out of range, got " + Describe(v[i]));
+                return false;
+            }
         return true;
     }
 
@@ -120,7 +167,8 @@ class Reader : public Fields {
                 return;
             case Field_Kind::Float:
                 if (!v.is_number()) return Fail(field, "expected a number, got " + Describe(v));
-                *static_cast<float*>(ref.Ptr) = v.get<float>();
+                if (!Float_From_Json(v, *static_cast<float*>(ref.Ptr)))
+                    return Fail(field, "number out of range, got " + Describe(v));
                 return;
             case Field_Kind::Double:
                 if (!v.is_number()) return Fail(field, "expected a number, got " + Describe(v));
@@ -157,6 +205,7 @@ class Reader : public Fields {
             case Field_Kind::Object_Ref: {
                 bool ok;
                 Object* o = Resolve_Object(v, field, ok);
+                if (ok && !o && ref.Required) return Fail(field, "required reference is empty");
                 if (ok) *static_cast<Object**>(ref.Ptr) = o;
                 return;
             }
@@ -164,6 +213,7 @@ class Reader : public Fields {
                 bool ok;
                 Object* o = Resolve_Object(v, field, ok);
                 if (!ok) return;
+                if (!o && ref.Required) return Fail(field, "required reference is empty");
                 if (!o) return ref.Set_Component(ref.Ptr, nullptr);
                 for (const auto& c : o->Components())
                     if (ref.Accepts(c.get())) return ref.Set_Component(ref.Ptr, c.get());
@@ -179,8 +229,16 @@ class Reader : public Fields {
                         std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
                     if (escapes)
                         return Fail(field, "resource path \"" + p + "\" must stay inside the assets folder");
-                    if (!ctx_.Assets_Root.empty() && !std::filesystem::exists(ctx_.Assets_Root / rel))
-                        return Fail(field, "resource \"" + p + "\" not found under the assets folder");
+                    if (!ctx_.Assets_Root.empty()) {
+                        // A name too long, a link loop or a folder we may not search: said, not thrown.
+                        std::error_code ec;
+                        const auto status = std::filesystem::status(ctx_.Assets_Root / rel, ec);
+                        if (status.type() == std::filesystem::file_type::not_found)
+                            return Fail(field, "resource \"" + p + "\" not found under the assets folder");
+                        if (ec)
+                            return Fail(field,
+                                        "resource \"" + p + "\" cannot be reached (" + ec.message() + ")");
+                    }
                 }
                 static_cast<Resource_Path*>(ref.Ptr)->Path = p;
                 return;
@@ -221,8 +279,11 @@ class Reader : public Fields {
             case Field_Kind::List: {
                 if (!v.is_array()) return Fail(field, "expected an array, got " + Describe(v));
                 ref.Resize(ref.Ptr, v.size());
-                for (size_t i = 0; i < v.size() && !failed_; ++i)
-                    Read_Value(v[i], ref.Element(ref.Ptr, i), field + "[" + std::to_string(i) + "]");
+                for (size_t i = 0; i < v.size() && !failed_; ++i) {
+                    Field_Ref element = ref.Element(ref.Ptr, i);
+                    element.Required = ref.Required;  // a required list wants every entry set
+                    Read_Value(v[i], element, field + "[" + std::to_string(i) + "]");
+                }
                 return;
             }
         }
@@ -299,6 +360,17 @@ class Writer : public Fields {
 };
 
 }  // namespace
+
+bool Float_From_Json(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    // Every integer JSON holds fits a float; a double past the float range would convert undefined.
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    }
+    out = v.get<float>();
+    return true;
+}
 
 bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target,
                  const Json_Read_Context& ctx, const std::string& field_prefix, std::string& error) {

@@ -22,6 +22,9 @@ struct Json_Read_Context {
     bool Reject_Unknown = true;
 };
 
+// A JSON number as a float; false when it is no number or lies past the range of a float.
+bool Float_From_Json(const Json& v, float& out);
+
 // Reads the members of a JSON object into the declared fields of a reflect function.
 // Returns false and fills error with the first problem.
 bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* target,

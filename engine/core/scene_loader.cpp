@@ -1,11 +1,12 @@
 #include "engine/core/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <optional>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/json_fields.h"
 #include "engine/core/json_text.h"
+#include "engine/core/resource_file.h"
 
 namespace engine {
 namespace {
@@ -47,16 +48,16 @@ class Builder {
         }
         vec3 v;
         if (j.contains("position")) {
-            if (!Vec3(j["position"], v)) return Fail(path, "position", "expected an array of 3 numbers");
+            if (!Vec3(j["position"], path, "position", "expected an array of 3 numbers", v)) return false;
             o.Transform().Set_Local_Position(v);
         }
         if (j.contains("rotation")) {
-            if (!Vec3(j["rotation"], v))
-                return Fail(path, "rotation", "expected an array of 3 numbers (degrees)");
+            if (!Vec3(j["rotation"], path, "rotation", "expected an array of 3 numbers (degrees)", v))
+                return false;
             o.Transform().Set_Local_Euler_Angles(v);
         }
         if (j.contains("scale")) {
-            if (!Vec3(j["scale"], v)) return Fail(path, "scale", "expected an array of 3 numbers");
+            if (!Vec3(j["scale"], path, "scale", "expected an array of 3 numbers", v)) return false;
             o.Transform().Set_Local_Scale(v);
         }
         if (j.contains("components")) {
@@ -113,11 +114,13 @@ class Builder {
     std::string error;
 
   private:
-    static bool Vec3(const Json& j, vec3& out) {
-        if (!j.is_array() || j.size() != 3) return false;
+    bool Vec3(const Json& j, const std::string& path, const std::string& field, const std::string& expected,
+              vec3& out) {
+        if (!j.is_array() || j.size() != 3) return Fail(path, field, expected);
         for (int i = 0; i < 3; ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
+            if (!j[i].is_number()) return Fail(path, field, expected);
+            if (!Float_From_Json(j[i], out[i]))
+                return Fail(path, field, "number out of range, got " + j[i].dump());
         }
         return true;
     }
@@ -135,14 +138,18 @@ Scene_Result Build_Scene_From_File(World& world, const std::filesystem::path& fi
     std::error_code ec;
     std::string shown = std::filesystem::relative(file, world.Options().Assets_Root, ec).generic_string();
     if (ec || shown.empty() || shown.starts_with("..")) shown = file.generic_string();
-    if (!std::filesystem::is_regular_file(file)) {
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) {
         result.Error = shown + ": scene \"" + file.stem().string() + "\" not found";
         return result;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    // Anything else in the way (a folder, a FIFO, a link loop, a name too long) gets its reason.
+    std::string read_error;
+    const std::optional<std::string> bytes = Read_Resource_File(file, Scene_File_Limit, read_error);
+    if (!bytes) {
+        result.Error = "scene \"" + file.stem().string() + "\": " + read_error;
+        return result;
+    }
+    const std::string& text = *bytes;
     Json doc;
     if (const Json_Parse_Result parsed = Parse_Json_Text(text, doc); !parsed.Ok) {
         result.Error = shown + ": malformed JSON at " + Line_Column(text, parsed.Byte) + ": " + parsed.Error;

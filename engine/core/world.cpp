@@ -420,8 +420,9 @@ std::filesystem::path World::Scene_Path(std::string_view name) const {
 }
 
 Scene_Result World::Instantiate(std::string_view name, Scene_Handle handle) {
-    // Scene names come from data; keep them from reaching outside the scenes folder.
-    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos ||
+    // Scene names come from data; keep them from reaching outside the scenes folder (a NUL
+    // would cut the file name short when the system sees it).
+    if (name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
         name.find("..") != std::string_view::npos) {
         Scene_Result bad;
         bad.Error =

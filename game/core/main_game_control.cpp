@@ -21,11 +21,12 @@
 ENGINE_REGISTER_COMPONENT_ORDER(Main_Game_Control, -1000);
 
 void Main_Game_Control::Reflect(engine::Fields& f) {
-    f.Field("UI_Control", UI_Control)
+    // The sections call through these two without a check.
+    f.Field("UI_Control", UI_Control, engine::Required)
         .Field("Input_Control", Input_Control)
         .Field("Audio_Control", Audio_Control)
         .Field("Section_Control", Section_Control)
-        .Field("Game_Control", Game_Control)
+        .Field("Game_Control", Game_Control, engine::Required)
         .Field("Camera_Control", Camera_Control)
         .Field("Game_Elements", Game_Elements)
         .Field("Settings", Settings)

@@ -7,7 +7,7 @@ ENGINE_REGISTER_COMPONENT(Section_Control);
 
 void Section_Control::Reflect(engine::Fields& f) {
     f.Field("Loader_Section", Loader_Section)
-        .Field("Home_Section", Home_Section)
+        .Field("Home_Section", Home_Section, engine::Required)  // the loader starts it unchecked
         .Field("Game_Section", Game_Section)
         .Field("Level_Complete_Section", Level_Complete_Section)
         .Field("Level_Failed_Section", Level_Failed_Section)

@@ -20,9 +20,10 @@
 ENGINE_REGISTER_COMPONENT(UI_Control);
 
 void UI_Control::Reflect(engine::Fields& f) {
+    // The loader and home sections call through the loading and home screens without a check.
     f.Field("Screen_Touch", Screen_Touch)
-        .Field("Loading_Screen", Loading_Screen)
-        .Field("Home_Screen", Home_Screen)
+        .Field("Loading_Screen", Loading_Screen, engine::Required)
+        .Field("Home_Screen", Home_Screen, engine::Required)
         .Field("Game_Screen", Game_Screen)
         .Field("Level_Completed_Screen", Level_Completed_Screen)
         .Field("Level_Failed_Screen", Level_Failed_Screen)

@@ -16,6 +16,8 @@ std::span<const std::string_view> Enum_Names(Probe_Mode) {
 using Test_Probe = test::Probe;
 using Test_Early_Probe = test::Early_Probe;
 using Test_Field_Probe = test::Field_Probe;
+using Test_Required_Probe = test::Required_Probe;
 ENGINE_REGISTER_COMPONENT(Test_Probe);
 ENGINE_REGISTER_COMPONENT_ORDER(Test_Early_Probe, -100);
 ENGINE_REGISTER_COMPONENT(Test_Field_Probe);
+ENGINE_REGISTER_COMPONENT(Test_Required_Probe);

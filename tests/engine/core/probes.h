@@ -81,4 +81,17 @@ class Field_Probe : public engine::Component {
     }
 };
 
+// References a scene must set, alone and in a list.
+class Required_Probe : public engine::Component {
+  public:
+    engine::Object* Target = nullptr;
+    Probe* Partner = nullptr;
+    std::vector<Probe*> Partners;
+    void Reflect(engine::Fields& f) override {
+        f.Field("Target", Target, engine::Required)
+            .Field("Partner", Partner, engine::Required)
+            .Field("Partners", Partners, engine::Required);
+    }
+};
+
 }  // namespace test

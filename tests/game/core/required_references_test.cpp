@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/json_fields.h"
+#include "tests/engine/services/temp_dir.h"
+#include "tests/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The component of the given type on the object at path ("A/B") of a scene document.
+engine::Json& Component_At(engine::Json& scene, std::string_view path, std::string_view type) {
+    engine::Json* object = nullptr;
+    for (std::string_view rest = path; !rest.empty();) {
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+        engine::Json& list = object ? (*object)["children"] : scene["objects"];
+        object = nullptr;
+        for (engine::Json& o : list)
+            if (o["name"] == name) object = &o;
+        if (!object) throw std::runtime_error("no object " + std::string(path));
+    }
+    for (engine::Json& c : (*object)["components"])
+        if (c["type"] == type) return c;
+    throw std::runtime_error("no component " + std::string(type));
+}
+
+}  // namespace
+
+// Each of these loaded, and the game then called through the empty reference.
+TEST(Required_References, TheMainSceneWithOneBlankedIsALoadErrorNamingIt) {
+    test_support::Temp_Dir assets;
+    for (const char* folder : {"sprites", "sounds"})
+        fs::create_directory_symlink(fs::path(RUNNER_SOURCE_ASSETS_DIR) / folder, assets.Path() / folder);
+    fs::create_directory(assets.Path() / "scenes");
+    std::ifstream in(fs::path(RUNNER_SOURCE_ASSETS_DIR) / "scenes" / "Main.json");
+    const engine::Json main = engine::Json::parse(in);
+
+    const struct {
+        const char* object;
+        const char* type;
+        const char* field;
+        engine::Json blank;  // a discarded value stands for the key taken out
+    } cases[] = {
+        {"Main_Game_Control", "Main_Game_Control", "UI_Control", nullptr},
+        {"UI/UI_Control", "UI_Control", "Loading_Screen", ""},
+        {"Section_Control", "Section_Control", "Home_Section",
+         engine::Json(engine::Json::value_t::discarded)},
+    };
+    test::Quiet_Log quiet;
+    for (const auto& c : cases) {
+        engine::Json scene = main;
+        engine::Json& component = Component_At(scene, c.object, c.type);
+        if (c.blank.is_discarded())
+            component.erase(c.field);
+        else
+            component[c.field] = c.blank;
+        std::ofstream(assets.Path() / "scenes" / "Main.json") << scene.dump();
+
+        engine::World world(test::Test_Options(assets.Path().string()));
+        const engine::Scene_Result r = world.Load_Scene_Now("Main");
+        EXPECT_FALSE(r.Ok) << c.field;
+        const std::string expected = std::string("scenes/Main.json: object \"") + c.object + "\": " + c.type +
+                                     ": field \"" + c.field + "\": required reference is";
+        EXPECT_NE(r.Error.find(expected), std::string::npos) << r.Error;
+        EXPECT_EQ(world.Object_Count(), 0u);
+    }
+}
