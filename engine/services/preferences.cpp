@@ -268,7 +268,8 @@ bool Preferences::Save() {
 
     const std::optional<Write_Step> stop = std::exchange(stop_after_, std::nullopt);
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { doc[key] = v; }, value);
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const auto& entry : values_) std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
     // Text that is not UTF-8 cannot be JSON; it is written with replacement characters
     // instead of losing the whole save.
     const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
