@@ -61,6 +61,8 @@ run_target() {
   local args=(-max_total_time="$seconds" -rss_limit_mb="${FUZZ_RSS_MB:-1536}" -timeout=10
     -print_final_stats=1 -artifact_prefix="$findings/")
   if [ -f "$root/fuzz/dict/$name.dict" ]; then args+=(-dict="$root/fuzz/dict/$name.dict"); fi
+  # JSON documents may grow past the seeds, far enough to nest thousands deep.
+  case "$name" in prefs | shop | scene) args+=(-max_len=65536) ;; esac
   if [ "${FUZZ_KEEP_GOING:-0}" = 1 ]; then
     args+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi
@@ -100,7 +102,7 @@ for name in "${targets[@]}"; do
   fi
   if [ "$found" -gt 0 ]; then
     status=1
-    grep -m3 -E 'SUMMARY|ERROR|fuzz check failed' "$log" | sed 's/^/  /' >&2 || true
+    grep -a -m3 -E '^(SUMMARY|==[0-9]+== ?ERROR)|fuzz check failed' "$log" | cut -c1-200 | sed 's/^/  /' >&2 || true
     echo "  inputs in build-fuzz/findings/$name/, output in build-fuzz/logs/$name.log" >&2
   fi
 done
