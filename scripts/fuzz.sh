@@ -102,7 +102,7 @@ for name in "${targets[@]}"; do
   fi
   if [ "$found" -gt 0 ]; then
     status=1
-    grep -a -m3 -E '^(SUMMARY|==[0-9]+== ?ERROR)|fuzz check failed' "$log" | cut -c1-200 | sed 's/^/  /' >&2 || true
+    grep -a -m3 -E '^(SUMMARY|==[0-9]+== ?ERROR)|what\(\):|fuzz check failed' "$log" | cut -c1-200 | sed 's/^/  /' >&2 || true
     echo "  inputs in build-fuzz/findings/$name/, output in build-fuzz/logs/$name.log" >&2
   fi
 done
