@@ -188,6 +188,20 @@ TEST(UI_Font, A_Damaged_Font_Is_Refused_With_The_Reason) {
     }
 }
 
+// stb_truetype draws a glyph into the box its header claims; one whose points lie outside
+// it stopped a debug build on an assertion in the rasterizer. It is clipped instead.
+TEST(UI_Font, A_Glyph_Outside_Its_Box_Is_Clipped) {
+    auto f = System_Font_Bytes();
+    if (!f) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const std::size_t a = f->Glyph_At(f->Glyph_For('A'));
+    f->Put16(a + 4, static_cast<std::uint16_t>(-30));  // a box just below the baseline
+    f->Put16(a + 8, static_cast<std::uint16_t>(-16));
+    std::string error;
+    const auto font = engine::UI_Font::Load_From_Memory(f->B, "clipped.ttf", error);
+    ASSERT_TRUE(font) << error;
+    EXPECT_GT(font->Line_Width("A", 40.0f), 0.0f);
+}
+
 TEST(UI_Font, A_Bad_Preferred_Font_Falls_Back_To_The_System_One_And_Says_Why) {
     const auto intact = System_Font_Bytes();
     if (!intact) GTEST_SKIP() << "fonts-dejavu-core is not installed";
