@@ -1,7 +1,6 @@
 #include "engine/audio/wav.h"
 
-#include <fstream>
-#include <iterator>
+#include "engine/core/resource_file.h"
 
 namespace engine {
 namespace {
@@ -92,12 +91,10 @@ Wav_Result Parse_Wav(std::span<const std::uint8_t> b, std::string name) {
 }
 
 Wav_Result Load_Wav(const std::filesystem::path& file, std::string name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(name, "cannot open the file");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(name, "read error");
-    return Parse_Wav(bytes, std::move(name));
+    std::string error;
+    const auto bytes = Read_Resource_File(file, Sound_File_Limit, error);
+    if (!bytes) return Fail(name, error);
+    return Parse_Wav({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, std::move(name));
 }
 
 }  // namespace engine

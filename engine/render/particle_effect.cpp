@@ -16,6 +16,17 @@ ENGINE_REGISTER_COMPONENT(Particle_Effect);
 namespace {
 // Visual randomness of its own, so effects never shift the game's seeded sequence.
 std::uint32_t next_seed = 0x9E3779B9u;
+
+// Tuning read from scene data is held to these at use: far past any effect worth drawing,
+// and small enough that the particle count stays an int.
+constexpr int Max_Pool = 100000;
+constexpr float Max_Rate = 1e6f;       // particles per second
+constexpr float Min_Lifetime = 1e-3f;  // seconds
+constexpr float Max_Lifetime = 1e6f;
+
+float Clamp_Or_Low(float v, float low, float high) {
+    return std::isnan(v) ? low : std::clamp(v, low, high);
+}
 }  // namespace
 
 void Particle_Effect::Reflect(Fields& f) {
@@ -61,7 +72,7 @@ void Particle_Effect::Play() {
 }
 
 void Particle_Effect::Fit_Pool() {
-    const auto wanted = static_cast<size_t>(std::clamp(Max_Particles, 0, 100000));
+    const auto wanted = static_cast<size_t>(std::clamp(Max_Particles, 0, Max_Pool));
     if (pool_.size() == wanted) return;
     pool_.resize(wanted);
     live_ = std::min(live_, wanted);
@@ -99,7 +110,7 @@ void Particle_Effect::Emit(int count) {
         p.Position = origin;
         p.Velocity = dir * Speed;
         p.Age = 0.0f;
-        p.Lifetime = std::max(Lifetime, 1e-3f);
+        p.Lifetime = Clamp_Or_Low(Lifetime, Min_Lifetime, Max_Lifetime);
     }
 }
 
@@ -124,7 +135,9 @@ void Particle_Effect::Simulate(float dt) {
         played_for_ += dt;
         if (played_for_ >= Duration) emitting_ = false;
     }
-    emit_debt_ += std::max(Rate, 0.0f) * std::max(span, 0.0f);
+    // More than the storage holds would be dropped anyway; the cap keeps the count an int.
+    const float due = Clamp_Or_Low(Rate, 0.0f, Max_Rate) * std::max(span, 0.0f);
+    if (due > 0.0f) emit_debt_ = std::min(emit_debt_ + due, static_cast<float>(Max_Pool) + 1.0f);
     // The small margin keeps float sums like 10 x 0.1 from losing a particle.
     const int whole = static_cast<int>(emit_debt_ + 1e-4f);
     emit_debt_ -= static_cast<float>(whole);

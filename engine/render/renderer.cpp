@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
@@ -113,6 +114,16 @@ bool Sphere_Visible(const std::array<vec4, 6>& planes, vec3 centre, float radius
     for (const vec4& p : planes)
         if (glm::dot(vec3(p), centre) + p.w < -radius) return false;
     return true;
+}
+
+// Clip rectangles follow UI sizes read from scenes, which may be anything: a corner is held
+// far outside any screen and a size to twice that, so that every value and sum fits an int.
+constexpr float Scissor_Reach = float(1 << 24);
+int Scissor_Corner(float v) {
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -Scissor_Reach, Scissor_Reach));
+}
+int Scissor_Size(float v) {
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, 0.0f, 2.0f * Scissor_Reach));
 }
 
 void Delete_Buffer(GLuint& b) {
@@ -546,12 +557,12 @@ void Renderer::Draw_UI(World& world, int width, int height) {
         count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
         if (b.Clip.z >= 0.0f) {
             // GL counts scissor rows from the bottom.
-            const int x = static_cast<int>(b.Clip.x * to_pixels.x);
-            const int cw = static_cast<int>(b.Clip.z * to_pixels.x + 0.5f);
-            const int ch = static_cast<int>(b.Clip.w * to_pixels.y + 0.5f);
-            const int y = height - static_cast<int>(b.Clip.y * to_pixels.y) - ch;
+            const int x = Scissor_Corner(b.Clip.x * to_pixels.x);
+            const int cw = Scissor_Size(b.Clip.z * to_pixels.x + 0.5f);
+            const int ch = Scissor_Size(b.Clip.w * to_pixels.y + 0.5f);
+            const int y = height - Scissor_Corner(b.Clip.y * to_pixels.y) - ch;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, std::max(cw, 0), std::max(ch, 0));
+            glScissor(x, y, cw, ch);
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

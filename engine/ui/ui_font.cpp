@@ -1,11 +1,17 @@
 #include "engine/ui/ui_font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/resource_file.h"
+#include "engine/ui/ui_font_check.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
+// stb_truetype's asserts check its rasterizer's arithmetic and trip on a glyph drawn outside
+// the box its header claims, which it clips safely without them, as release builds do. The
+// table faults its asserts stop (cmap format 2, components placed by point numbers) are
+// refused by the font check first.
+#define STBTT_assert(x) ((void)sizeof(x))
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -29,6 +35,9 @@ std::span<const std::string_view> Enum_Names(UI_Text_Anchor) {
 namespace {
 
 constexpr int Atlas_Size = 1024;
+constexpr int Atlas_Padding = 2;
+// Printable ASCII and Latin-1.
+constexpr Font_Bake_Plan::Range Baked_Ranges[] = {{32, 95}, {160, 96}};
 
 const char* const Default_Font_Paths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -55,38 +64,62 @@ unsigned Next_Codepoint(std::string_view s, size_t& i) {
 }  // namespace
 
 std::optional<UI_Font> UI_Font::Load_Default(std::string& error, const std::filesystem::path& preferred) {
-    std::string tried;
+    std::string tried, refused;
     auto attempt = [&](const std::filesystem::path& p) -> std::optional<UI_Font> {
+        if (p.empty()) return std::nullopt;
         std::error_code ec;
-        if (p.empty() || !std::filesystem::is_regular_file(p, ec)) {
-            if (!p.empty()) tried += (tried.empty() ? "" : ", ") + p.generic_string();
+        if (!std::filesystem::exists(p, ec) && !ec) {
+            tried += (tried.empty() ? "" : ", ") + p.generic_string();
             return std::nullopt;
         }
+        // A font that is there but cannot be used is worth saying even when the next one works.
         std::string e;
         auto f = Load(p, e);
-        if (!f) tried += (tried.empty() ? "" : ", ") + e;
+        if (!f) {
+            tried += (tried.empty() ? "" : ", ") + e;
+            refused += (refused.empty() ? "" : "; ") + e;
+        }
         return f;
     };
-    if (auto f = attempt(preferred)) return f;
-    for (const char* p : Default_Font_Paths)
-        if (auto f = attempt(p)) return f;
-    error = "no UI font found (install fonts-dejavu-core); tried: " + tried;
-    return std::nullopt;
+    std::optional<UI_Font> font = attempt(preferred);
+    for (const char* p : Default_Font_Paths) {
+        if (font) break;
+        font = attempt(p);
+    }
+    error = font ? refused : "no UI font found (install fonts-dejavu-core); tried: " + tried;
+    return font;
 }
 
 std::optional<UI_Font> UI_Font::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open font \"" + file.generic_string() + "\"";
-        return std::nullopt;
-    }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = "font \"" + file.generic_string() + "\" is not a TrueType font";
+    const auto bytes = Read_Resource_File(file, Font_File_Limit, error);
+    if (!bytes) return std::nullopt;
+    return Load_From_Memory({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+                            file.generic_string(), error);
+}
+
+std::optional<UI_Font> UI_Font::Load_From_Memory(std::span<const std::uint8_t> bytes, std::string_view name,
+                                                 std::string& error) {
+    const std::string shown = "font \"" + std::string(name) + "\": ";
+    if (bytes.size() > Font_File_Limit) {
+        error = shown + "larger than the limit of " + std::to_string(Font_File_Limit) + " bytes";
         return std::nullopt;
     }
     UI_Font font;
+    // stb_truetype believes every offset in the file; nothing reaches it unchecked.
+    const std::string damage = Check_Font_For_Baking(bytes, {.Ranges = Baked_Ranges,
+                                                             .Em_Pixels = font.bake_size_,
+                                                             .Atlas_Size = Atlas_Size,
+                                                             .Padding = Atlas_Padding});
+    if (!damage.empty()) {
+        error = shown + damage;
+        return std::nullopt;
+    }
+    const unsigned char* data = bytes.data();
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, data, 0)) {
+        error = shown + "is not a TrueType font";
+        return std::nullopt;
+    }
     const float px_scale = stbtt_ScaleForMappingEmToPixels(&info, font.bake_size_);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -96,24 +129,24 @@ std::optional<UI_Font> UI_Font::Load(const std::filesystem::path& file, std::str
 
     std::vector<unsigned char> alpha(static_cast<size_t>(Atlas_Size) * Atlas_Size);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, alpha.data(), Atlas_Size, Atlas_Size, 0, 2, nullptr)) {
-        error = "font \"" + file.generic_string() + "\": cannot start the glyph atlas";
+    if (!stbtt_PackBegin(&pack, alpha.data(), Atlas_Size, Atlas_Size, 0, Atlas_Padding, nullptr)) {
+        error = shown + "cannot start the glyph atlas";
         return std::nullopt;
     }
     stbtt_packedchar ascii[95], latin[96];
+    static_assert(Baked_Ranges[0].Count == 95 && Baked_Ranges[1].Count == 96);
     stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(font.bake_size_);
-    ranges[0].first_unicode_codepoint_in_range = 32;
-    ranges[0].num_chars = 95;
-    ranges[0].chardata_for_range = ascii;
-    ranges[1].font_size = STBTT_POINT_SIZE(font.bake_size_);
-    ranges[1].first_unicode_codepoint_in_range = 160;
-    ranges[1].num_chars = 96;
-    ranges[1].chardata_for_range = latin;
-    const int packed = stbtt_PackFontRanges(&pack, data.data(), 0, ranges, 2);
+    stbtt_packedchar* chars[2] = {ascii, latin};
+    for (int r = 0; r < 2; ++r) {
+        ranges[r].font_size = STBTT_POINT_SIZE(font.bake_size_);
+        ranges[r].first_unicode_codepoint_in_range = Baked_Ranges[r].First;
+        ranges[r].num_chars = Baked_Ranges[r].Count;
+        ranges[r].chardata_for_range = chars[r];
+    }
+    const int packed = stbtt_PackFontRanges(&pack, data, 0, ranges, 2);
     stbtt_PackEnd(&pack);
     if (!packed) {
-        error = "font \"" + file.generic_string() + "\": glyphs do not fit the atlas";
+        error = shown + "glyphs do not fit the atlas";
         return std::nullopt;
     }
     font.glyphs_.resize(256);

@@ -2,6 +2,7 @@
 // A TrueType font rasterised once into a glyph atlas (white, coverage in alpha), and
 // the text layout used by UI_Text. Printable ASCII and Latin-1 are baked; other
 // characters draw as '?'.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -42,11 +43,16 @@ struct UI_Text_Layout_Options {
 
 class UI_Font {
   public:
-    // The first of the usual DejaVu Sans Bold places that exists; none when no font is
-    // installed (the error names every path tried).
+    // The preferred font, else the first of the usual DejaVu Sans Bold places that holds a
+    // usable one. None when there is none (the error names every path tried and why); with
+    // a font, error holds why any font before it was refused (empty when none was).
     static std::optional<UI_Font> Load_Default(std::string& error,
                                                const std::filesystem::path& preferred = {});
+    // A regular file of at most Font_File_Limit bytes.
     static std::optional<UI_Font> Load(const std::filesystem::path& file, std::string& error);
+    // A damaged font is refused with the reason; name is for the error.
+    static std::optional<UI_Font> Load_From_Memory(std::span<const std::uint8_t> bytes, std::string_view name,
+                                                   std::string& error);
 
     const Image_Data& Atlas() const { return atlas_; }
     float Bake_Size() const { return bake_size_; }

@@ -41,9 +41,12 @@ void UI_Layout_Group::Arrange() {
     const float left = Padding.x, right = Padding.y, top = Padding.z, bottom = Padding.w;
     const float width = own->Rect().Width();
     int columns = Columns;
-    if (Direction == UI_Layout_Direction::Grid && columns <= 0)
-        columns = std::max(
-            1, int(std::floor((width - left - right + Spacing) / std::max(Cell_Size.x + Spacing, 1e-3f))));
+    if (Direction == UI_Layout_Direction::Grid && columns <= 0) {
+        // Sizes from a scene can make this anything, not a number included; an int must hold it.
+        const float fit =
+            std::floor((width - left - right + Spacing) / std::max(Cell_Size.x + Spacing, 1e-3f));
+        columns = fit >= 1.0f ? static_cast<int>(std::min(fit, 1e6f)) : 1;
+    }
     float x = left, y = top, extent = 0.0f;
     int index = 0;
     for (const engine::Transform* t : Game_Object().Transform().Children()) {

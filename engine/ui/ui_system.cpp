@@ -133,7 +133,10 @@ const UI_Font* UI_System::Font() {
         font_tried_ = true;
         std::string error;
         font_ = UI_Font::Load_Default(error, world_.Options().Assets_Root / "fonts" / "DejaVuSans-Bold.ttf");
-        if (!font_) Log::Error(error);
+        if (!font_)
+            Log::Error(error);
+        else if (!error.empty())
+            Log::Warning("UI font: passed over " + error);
     }
     return font_ ? &*font_ : nullptr;
 }

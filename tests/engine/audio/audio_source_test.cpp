@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -140,6 +142,42 @@ TEST_F(Audio_World, Bad_Clip_Logs_The_File_And_Object_And_Stays_Silent) {
     world->Step(0.02f);
     EXPECT_FALSE(s.Is_Playing());
     EXPECT_EQ(recorder->Total_Calls(), 0u);
+}
+
+// These used to block the start (a FIFO) or read without end (a device).
+TEST_F(Audio_World, Special_Files_At_A_Clip_Name_Are_Named_And_The_Source_Stays_Silent) {
+    std::filesystem::create_directory(assets.Root / "sounds/folder.wav");
+    ASSERT_EQ(::mkfifo((assets.Root / "sounds/fifo.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", assets.Root / "sounds/zero.wav");
+    std::filesystem::create_symlink("/dev/urandom", assets.Root / "sounds/random.wav");
+    const struct {
+        const char* Clip;
+        const char* Reason;
+    } cases[] = {
+        {"sounds/folder.wav", "is a folder"},
+        {"sounds/fifo.wav", "is a FIFO"},
+        {"sounds/zero.wav", "is a device"},
+        {"sounds/random.wav", "is a device"},
+    };
+    for (const auto& c : cases) {
+        engine::Log_Capture log;
+        world->Begin_Batch();
+        auto& s = Source("Odd", c.Clip);
+        world->End_Batch();
+        EXPECT_EQ(s.Loaded_Clip(), nullptr) << c.Clip;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.Clip;
+        const std::string& line = log.Lines()[0].Text;
+        EXPECT_NE(line.find(c.Clip), std::string::npos) << line;
+        EXPECT_NE(line.find(c.Reason), std::string::npos) << line;
+        s.Play();
+    }
+    world->Begin_Batch();
+    auto& tone = Source("Tone");
+    world->End_Batch();
+    tone.Play();
+    world->Step(0.02f);
+    EXPECT_TRUE(tone.Is_Playing());
+    EXPECT_EQ(recorder->Total_Calls(), 1u);
 }
 
 TEST_F(Audio_World, Sources_Share_A_Clip_Which_Is_Released_When_Unused) {

@@ -28,6 +28,8 @@ TEST(Wav, Reads_Stereo_8_Bit) {
 TEST(Wav, Bad_Files_Give_An_Error_Naming_The_File) {
     auto cut = Make_Wav({1, 2, 3});
     cut.resize(30);  // inside the format chunk
+    auto endless = Make_Wav({1, 2, 3}, {.Extra_Chunk = true});
+    for (int i = 0; i < 4; ++i) endless[40 + i] = 0xFF;  // the extra chunk claims 4 GB
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -41,6 +43,9 @@ TEST(Wav, Bad_Files_Give_An_Error_Naming_The_File) {
         {"24-bit", Make_Wav({1, 2}, {.Bits = 24}), "24-bit"},
         {"six channels", Make_Wav({1, 2, 3, 4, 5, 6}, {.Channels = 6}), "6 channels"},
         {"cut short", cut, "runs past the end"},
+        {"huge chunk", endless, "runs past the end"},
+        {"0-bit", Make_Wav({}, {.Bits = 0}), "0-bit samples"},
+        {"no channels", Make_Wav({}, {.Channels = 0}), "0 channels"},
     };
     for (const Case& c : cases) {
         const engine::Wav_Result r = engine::Parse_Wav(c.bytes, "sounds/bad.wav");
@@ -59,5 +64,5 @@ TEST(Wav, Load_Reads_A_Game_Sound_And_Reports_A_Missing_File) {
 
     const engine::Wav_Result missing = engine::Load_Wav("/nonexistent/x.wav", "sounds/x.wav");
     EXPECT_FALSE(missing.Clip);
-    EXPECT_EQ(missing.Error, "sounds/x.wav: cannot open the file");
+    EXPECT_EQ(missing.Error, "sounds/x.wav: \"/nonexistent/x.wav\": cannot open (No such file or directory)");
 }

@@ -2,7 +2,10 @@
 #include "engine/render/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 
 namespace {
@@ -20,6 +23,27 @@ engine::Image_Data Checker(int w, int h) {
                 {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 40),
                  static_cast<std::uint8_t>((x + y) % 2 ? 255 : 0), static_cast<std::uint8_t>(200)});
     return img;
+}
+
+// A PNG of the signature and an IHDR chunk only: enough for a header to claim any size.
+std::vector<std::uint8_t> Png_Header(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    put32(13);
+    const std::size_t type_at = png.size();
+    png.insert(png.end(), {'I', 'H', 'D', 'R'});
+    put32(width);
+    put32(height);
+    png.insert(png.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = type_at; i < png.size(); ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(~crc);
+    return png;
 }
 
 class Render_Image_Loader : public ::testing::Test {
@@ -71,6 +95,66 @@ TEST_F(Render_Image_Loader, Sprites_Of_A_Folder_By_Name_And_Errors_Name_The_File
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(engine::Load_Image(dir / "nowhere.png", error));
     EXPECT_NE(error.find("nowhere.png"), std::string::npos);
+}
+
+TEST_F(Render_Image_Loader, A_Header_Claiming_Too_Many_Pixels_Is_Refused_Before_Decoding) {
+    const struct {
+        std::uint32_t W, H;
+        bool Over;
+    } cases[] = {
+        {16000, 16000, true},  // a gigabyte from a 33-byte file (stb itself refuses more)
+        {9000, 1, true},       // one side too long
+        {5000, 5000, true},    // sides in range, 100 MB decoded
+        {8192, 2, false},      // at the limit: refused only later, for having no pixels
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::Load_Image_From_Memory(Png_Header(c.W, c.H), error));
+        const std::string size = std::to_string(c.W) + " x " + std::to_string(c.H) + " pixels";
+        EXPECT_EQ(error.find(size) != std::string::npos, c.Over) << error;
+    }
+    const auto png = Png_Header(16000, 16000);
+    std::ofstream(dir / "huge.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::string error;
+    EXPECT_FALSE(engine::Load_Image(dir / "huge.png", error));
+    EXPECT_NE(error.find("huge.png\": image of 16000 x 16000 pixels is over the limit"), std::string::npos)
+        << error;
+}
+
+// A folder, a FIFO or an endless device under a sprite's name used to block or fill memory.
+TEST_F(Render_Image_Loader, Special_Files_At_A_Sprite_Name_Are_Named_And_The_Rest_Load) {
+    std::string error;
+    ASSERT_TRUE(engine::Write_Png(dir / "good.png", Checker(2, 2), error)) << error;
+    fs::create_directory(dir / "folder.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.png");
+    fs::create_symlink("/dev/urandom", dir / "random.png");
+    const std::array<std::pair<const char*, const char*>, 4> cases = {{
+        {"folder.png", "is a folder"},
+        {"fifo.png", "is a FIFO"},
+        {"zero.png", "is a device"},
+        {"random.png", "is a device"},
+    }};
+    for (const auto& [name, reason] : cases) {
+        EXPECT_FALSE(engine::Load_Image(dir / name, error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+
+    std::vector<std::string> errors;
+    const auto sprites = engine::Load_Sprites(dir, errors);
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(sprites[0].Name, "good");
+    ASSERT_EQ(errors.size(), cases.size());
+    for (const auto& [name, reason] : cases)
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& e) {
+                                    return e.find(name) != std::string::npos &&
+                                           e.find(reason) != std::string::npos;
+                                }),
+                  1)
+            << name;
 }
 
 TEST_F(Render_Image_Loader, Write_Refuses_An_Image_Without_Matching_Pixels) {

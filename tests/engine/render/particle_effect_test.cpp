@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
 
@@ -115,6 +118,46 @@ TEST_F(Render_Particle_Effect, Runs_On_Game_Time_Along_Forward_With_Gravity) {
     p.Play();
     Steps(10, 0.1f);
     for (const auto& q : p.Live_Particles()) EXPECT_LT(q.Position.y, 2.0f - 3.0f);
+}
+
+// A rate of 1e30 from a scene overflowed the conversion of the particles due to an int
+// (undefined; on x86 it came out negative and nothing was emitted).
+TEST_F(Render_Particle_Effect, Extreme_Tuning_From_Data_Is_Held_To_Sense) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* What;
+        float Rate, Lifetime, Duration;
+        int Max_Particles;
+        float Step;
+        int Live_After_One, Live_After_Many;
+    } cases[] = {
+        {"huge rate", 1e30f, 1e30f, 0.0f, 50, 0.02f, 50, 50},
+        {"infinite rate", inf, 10.0f, 0.0f, 50, 0.02f, 50, 50},
+        // Each step outlives the particles of the one before and emits new ones.
+        {"huge rate and step", 1e30f, 1e30f, 0.0f, 50, 1e30f, 50, 50},
+        {"negative rate", -1e30f, 10.0f, 0.0f, 50, 0.02f, 0, 0},
+        {"rate not a number", std::nanf(""), 10.0f, 0.0f, 50, 0.02f, 0, 0},
+        {"negative lifetime", 1000.0f, -5.0f, 0.0f, 50, 0.02f, 20, 20},
+        {"huge duration", 1000.0f, 1e30f, 1e30f, 50, 0.02f, 20, 50},
+        {"huge storage", 1e30f, 1e30f, 0.0f, 2000000000, 0.02f, 20000, 100000},
+        {"negative storage", 1e30f, 1e30f, 0.0f, -7, 0.02f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto& p = Make([&](engine::Particle_Effect& p) {
+            p.Rate = c.Rate;
+            p.Lifetime = c.Lifetime;
+            p.Duration = c.Duration;
+            p.Max_Particles = c.Max_Particles;
+        });
+        p.Play();
+        p.Simulate(c.Step);
+        EXPECT_EQ(p.Live_Count(), c.Live_After_One) << c.What;
+        for (int i = 0; i < 10; ++i) p.Simulate(c.Step);
+        EXPECT_EQ(p.Live_Count(), c.Live_After_Many) << c.What;
+        for (const auto& q : p.Live_Particles()) ASSERT_TRUE(std::isfinite(p.Color_At(q).w)) << c.What;
+        world.Destroy(p.Game_Object());
+        world.Step(0.0f);
+    }
 }
 
 TEST_F(Render_Particle_Effect, Colour_Goes_From_Start_To_End) {

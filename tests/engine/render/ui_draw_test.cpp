@@ -69,6 +69,17 @@ TEST_F(Render_UI, Clip_Rectangle_Cuts_A_Batch) {
     EXPECT_THAT(Pixel(img, 12, 30), Near_Rgb(0, 0, 255, 0));
 }
 
+// Clip rectangles from huge UI sizes went through float-to-int conversions that overflowed
+// (undefined; on x86 the clip came out empty).
+TEST_F(Render_UI, Clip_Rectangles_Of_Any_Size_Cut_As_Far_As_The_Screen_Goes) {
+    ui->Rect(vec4(0, 0, Width, Height), vec4(1, 1, 0, 1), nullptr, vec4(-1e30f, -1e30f, 1e31f, 1e31f));
+    ui->Rect(vec4(0, 0, Width, Height), vec4(1, 0, 0, 1), nullptr, vec4(1e30f, 1e30f, 8, 8));
+    ui->Rect(vec4(0, 0, Width, Height), vec4(0, 1, 0, 1), nullptr, vec4(-1e30f, 0, 2e30f, 8));
+    const engine::Image_Data img = Frame();
+    EXPECT_THAT(Pixel(img, 40, 40), Near_Rgb(255, 255, 0, 0));
+    EXPECT_THAT(Pixel(img, 4, 4), Near_Rgb(0, 255, 0, 0));
+}
+
 TEST_F(Render_UI, Image_Is_Uploaded_Again_Only_When_Its_Version_Changes) {
     engine::Image_Data image;
     image.Width = 1;

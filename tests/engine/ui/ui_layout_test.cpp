@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/ui_layout_group.h"
 #include "tests/engine/ui/ui_test_helpers.h"
 
@@ -89,4 +91,36 @@ TEST(UI_Layout, Vertical_Group_Stacks_Children_And_Fits_Content) {
     Expect_Rect(rect_of(0), {5, 1800}, {305, 1900});
     Expect_Rect(rect_of(2), {5, 1580}, {305, 1680});
     EXPECT_NEAR(list.Get_Component<engine::Rect_Transform>()->Rect().Height(), 20 + 300 + 20 + 20, 0.01f);
+}
+
+// A grid's column count came from sizes read from the scene through a float-to-int conversion
+// that overflowed (undefined) for a huge width or a tiny cell.
+TEST(UI_Layout, Grid_Fits_Columns_For_Any_Sizes) {
+    const float nan = std::nanf("");
+    const struct {
+        const char* What;
+        float Width, Cell, Spacing;
+        int Row_Of_Last;  // of four children
+    } cases[] = {
+        {"plain", 250, 100, 0, 1},
+        {"huge width", 1e30f, 100, 0, 0},
+        {"tiny cell", 1000, 1e-30f, 0, 0},
+        {"negative cell", 1000, -1e30f, 0, 0},
+        {"huge spacing", 1000, 100, 1e30f, 3},
+        {"nan width", nan, 100, 0, 3},
+    };
+    for (const auto& c : cases) {
+        ui_test::Ui_World w;
+        engine::Object& grid = w.Element("Grid", nullptr, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {c.Width, 500});
+        auto& group = grid.Add_Component<engine::UI_Layout_Group>();
+        group.Direction = engine::UI_Layout_Direction::Grid;
+        group.Cell_Size = {c.Cell, 100};
+        group.Spacing = c.Spacing;
+        for (int i = 0; i < 4; ++i) w.Element("Cell" + std::to_string(i), &grid, {}, {}, {0, 1}, {}, {});
+        group.Arrange();
+        const auto* last = grid.Transform().Child(3)->Owner().Get_Component<engine::Rect_Transform>();
+        const float row_y = -last->Anchored_Position.y;
+        EXPECT_NEAR(row_y, float(c.Row_Of_Last) * (100 + c.Spacing), 1e-3f * std::abs(row_y) + 0.01f)
+            << c.What;
+    }
 }
