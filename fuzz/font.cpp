@@ -4,12 +4,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Quiet_Log();
-    static const fuzz::Temp_Folder folder("font");
-    // Goes through a file until fonts can be loaded from memory.
-    const std::filesystem::path file = folder.Path() / "Fuzz.ttf";
-    fuzz::Write_File(file, fuzz::Text(data, size));
     std::string error;
-    const std::optional<engine::UI_Font> font = engine::UI_Font::Load(file, error);
+    const std::optional<engine::UI_Font> font =
+        engine::UI_Font::Load_From_Memory(fuzz::Bytes(data, size), "Fuzz.ttf", error);
     if (!font) {
         engine::Log::Info(error);
         return 0;

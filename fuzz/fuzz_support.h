@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ inline void Write_File(const std::filesystem::path& file, std::string_view bytes
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
         std::abort();
     }
+}
+
+inline std::string Read_File(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The targets run millions of inputs; the readers' error lines would drown libFuzzer's own.

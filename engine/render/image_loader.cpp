@@ -8,8 +8,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+// Only PNG ships; every other decoder would be code that reads outside files for nothing.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
 namespace engine {
@@ -23,6 +23,40 @@ std::optional<Image_Data> From_Stb(stbi_uc* pixels, int w, int h) {
     image.Rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
     return image;
+}
+
+std::uint32_t Big_Endian_32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+// stb_image trusts each chunk's declared length: it grows its buffer to a length the file
+// does not hold (gigabytes from a few bytes) and copies an empty first data chunk from a null
+// buffer. Every chunk must fit in the file, and image data must not begin with an empty chunk.
+bool Check_Png_Chunks(std::span<const std::uint8_t> bytes, std::string& error) {
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) {
+        error = "cannot read image (not a PNG file)";
+        return false;
+    }
+    bool have_data = false;
+    for (std::size_t at = 8; at < bytes.size();) {
+        if (bytes.size() - at < 12) break;  // a cut tail is stb's to judge
+        const std::uint32_t length = Big_Endian_32(bytes.data() + at);
+        const bool is_data = std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0;
+        if (length > bytes.size() - at - 12) {
+            error = "cannot read image (a chunk of " + std::to_string(length) +
+                    " bytes runs past the end of the file)";
+            return false;
+        }
+        if (is_data && length == 0 && !have_data) {
+            error = "cannot read image (empty first image data chunk)";
+            return false;
+        }
+        have_data = have_data || is_data;
+        at += 12 + std::size_t{length};
+    }
+    return true;
 }
 
 }  // namespace
@@ -41,6 +75,7 @@ std::optional<Image_Data> Load_Image_From_Memory(std::span<const std::uint8_t> b
         error = "image too large";
         return std::nullopt;
     }
+    if (!Check_Png_Chunks(bytes, error)) return std::nullopt;
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &n)) {
