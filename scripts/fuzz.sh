@@ -12,7 +12,8 @@
 # of targets), so the fuzzing takes SECONDS x ceil(targets / FUZZ_JOBS) plus a few seconds:
 # seven targets for 20 s take about 20 s on 8 cores and about 80 s on 2. The first build takes a
 # few minutes more. Each target stops at its first finding, unless FUZZ_KEEP_GOING=1: then it runs
-# in libFuzzer's fork mode, goes on after crashes and keeps every one it finds.
+# in libFuzzer's fork mode, goes on after crashes and keeps every one it finds. FUZZ_SEED=N fixes
+# libFuzzer's random seed (CI uses one, so a short run is the same on every machine).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -60,6 +61,8 @@ run_target() {
   fi
   local args=(-max_total_time="$seconds" -rss_limit_mb="${FUZZ_RSS_MB:-1536}" -timeout=10
     -print_final_stats=1 -artifact_prefix="$findings/")
+  # A fixed FUZZ_SEED makes a short run try the same inputs in the same order on every machine.
+  if [ -n "${FUZZ_SEED:-}" ]; then args+=(-seed="$FUZZ_SEED"); fi
   if [ -f "$root/fuzz/dict/$name.dict" ]; then args+=(-dict="$root/fuzz/dict/$name.dict"); fi
   # JSON documents may grow past the seeds, far enough to nest thousands deep.
   case "$name" in prefs | shop | scene) args+=(-max_len=65536) ;; esac
