@@ -30,6 +30,12 @@ std::uint32_t Big_Endian_32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
+// stb_image leaves its reason unset on some failures.
+std::string Failure_Reason() {
+    const char* reason = stbi_failure_reason();
+    return reason ? reason : "damaged image";
+}
+
 // stb_image trusts each chunk's declared length: it grows its buffer to a length the file
 // does not hold (gigabytes from a few bytes) and copies an empty first data chunk from a null
 // buffer. Every chunk must fit in the file, and image data must not begin with an empty chunk.
@@ -40,11 +46,11 @@ bool Check_Png_Chunks(std::span<const std::uint8_t> bytes, std::string& error) {
         return false;
     }
     bool have_data = false;
-    for (std::size_t at = 8; at < bytes.size();) {
-        if (bytes.size() - at < 12) break;  // a cut tail is stb's to judge
+    for (std::size_t at = 8; bytes.size() - at >= 8;) {
+        // The checksum after the data may be cut off at the very end; the data itself may not.
         const std::uint32_t length = Big_Endian_32(bytes.data() + at);
         const bool is_data = std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0;
-        if (length > bytes.size() - at - 12) {
+        if (length > bytes.size() - at - 8) {
             error = "cannot read image (a chunk of " + std::to_string(length) +
                     " bytes runs past the end of the file)";
             return false;
@@ -54,6 +60,7 @@ bool Check_Png_Chunks(std::span<const std::uint8_t> bytes, std::string& error) {
             return false;
         }
         have_data = have_data || is_data;
+        if (bytes.size() - at - 8 - length < 4) break;
         at += 12 + std::size_t{length};
     }
     return true;
@@ -79,7 +86,7 @@ std::optional<Image_Data> Load_Image_From_Memory(std::span<const std::uint8_t> b
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &n)) {
-        error = std::string("cannot read image (") + stbi_failure_reason() + ")";
+        error = "cannot read image (" + Failure_Reason() + ")";
         return std::nullopt;
     }
     const auto decoded = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -91,7 +98,7 @@ std::optional<Image_Data> Load_Image_From_Memory(std::span<const std::uint8_t> b
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &n, 4);
     auto image = From_Stb(pixels, w, h);
-    if (!image) error = std::string("cannot read image (") + stbi_failure_reason() + ")";
+    if (!image) error = "cannot read image (" + Failure_Reason() + ")";
     return image;
 }
 
