@@ -12,6 +12,7 @@
 
 #include "engine/core/callback.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 
@@ -51,6 +52,7 @@ enum class Field_Kind {
     Enum,
     Object_Ref,
     Component_Ref,
+    Ref,  // an engine::Ref to an object or a component, read like the raw references
     Resource,
     Action,
     Record,
@@ -62,13 +64,14 @@ struct Field_Ref {
     void* Ptr = nullptr;
     // A reference (or list of references) a scene must set: empty, it is a load error.
     bool Required = false;
-    const std::type_info* Type = nullptr;  // of the referenced component
+    const std::type_info* Type = nullptr;  // of the referenced component (or Object, for a Ref)
     std::span<const std::string_view> Enum_Names;
     int (*Enum_Get)(const void*) = nullptr;
     void (*Enum_Set)(void*, int) = nullptr;
     bool (*Accepts)(Component*) = nullptr;
     void (*Set_Component)(void*, Component*) = nullptr;
     Component* (*Get_Component)(const void*) = nullptr;
+    void (*Set_Object)(void*, Object*) = nullptr;  // a Ref to an object; one to a component has Accepts
     void (*Reflect)(void*, Fields&) = nullptr;
     std::size_t (*Size)(const void*) = nullptr;
     void (*Resize)(void*, std::size_t) = nullptr;
@@ -84,7 +87,18 @@ inline constexpr bool Is_Reference_Field = std::is_same_v<T, Object*> ||
                                            (std::is_pointer_v<T> &&
                                             std::is_base_of_v<Component, std::remove_pointer_t<T>>);
 template <class T>
+inline constexpr bool Is_Reference_Field<Ref<T>> = true;
+template <class T>
 inline constexpr bool Is_Reference_Field<std::vector<T>> = Is_Reference_Field<T>;
+
+template <class T>
+inline constexpr bool Is_Object_Ref = false;
+template <>
+inline constexpr bool Is_Object_Ref<Ref<Object>> = true;
+template <class T>
+inline constexpr bool Is_Component_Ref = false;
+template <class T>
+inline constexpr bool Is_Component_Ref<Ref<T>> = std::is_base_of_v<Component, T>;
 
 // Declares a reference the code calls through without checking: f.Field("Name", Name, engine::Required).
 struct Required_Tag {
@@ -160,6 +174,17 @@ Field_Ref Make_Field_Ref(T& value) {
         r.Accepts = [](Component* c) { return dynamic_cast<C*>(c) != nullptr; };
         r.Set_Component = [](void* p, Component* c) { *static_cast<C**>(p) = dynamic_cast<C*>(c); };
         r.Get_Component = [](const void* p) -> Component* { return *static_cast<C* const*>(p); };
+    } else if constexpr (Is_Object_Ref<T>) {
+        r.Kind = Field_Kind::Ref;
+        r.Type = &typeid(Object);
+        r.Set_Object = [](void* p, Object* o) { *static_cast<T*>(p) = T(o); };
+    } else if constexpr (Is_Component_Ref<T>) {
+        using C = typename T::element_type;
+        r.Kind = Field_Kind::Ref;
+        r.Type = &typeid(C);
+        r.Accepts = [](Component* c) { return dynamic_cast<C*>(c) != nullptr; };
+        r.Set_Component = [](void* p, Component* c) { *static_cast<T*>(p) = T(dynamic_cast<C*>(c)); };
+        r.Get_Component = [](const void* p) -> Component* { return static_cast<const T*>(p)->Get(); };
     } else if constexpr (Record<T>) {
         r.Kind = Field_Kind::Record;
         r.Reflect = [](void* p, Fields& f) { static_cast<T*>(p)->Reflect(f); };

@@ -117,7 +117,7 @@ class Reader : public Fields {
     }
 
     static bool Is_Reference(Field_Kind k) {
-        return k == Field_Kind::Object_Ref || k == Field_Kind::Component_Ref;
+        return k == Field_Kind::Object_Ref || k == Field_Kind::Component_Ref || k == Field_Kind::Ref;
     }
 
     bool Numbers(const Json& v, float* out, size_t n, const std::string& field) {
@@ -149,6 +149,18 @@ class Reader : public Fields {
             ok = false;
         }
         return o;
+    }
+
+    // A raw component pointer or a Ref to a component: the same reading, through ref's setter.
+    void Read_Component(const Json& v, const Field_Ref& ref, const std::string& field) {
+        bool ok;
+        Object* o = Resolve_Object(v, field, ok);
+        if (!ok) return;
+        if (!o && ref.Required) return Fail(field, "required reference is empty");
+        if (!o) return ref.Set_Component(ref.Ptr, nullptr);
+        for (const auto& c : o->Components())
+            if (ref.Accepts(c.get())) return ref.Set_Component(ref.Ptr, c.get());
+        return Fail(field, "object \"" + o->Path() + "\" has no " + Component_Type_Name(ref.Type));
     }
 
     void Read_Value(const Json& v, const Field_Ref& ref, const std::string& field) {
@@ -202,23 +214,21 @@ class Reader : public Fields {
                 for (auto n : ref.Enum_Names) names += (names.empty() ? "" : ", ") + std::string(n);
                 return Fail(field, "expected one of " + names + ", got " + Describe(v));
             }
-            case Field_Kind::Object_Ref: {
+            case Field_Kind::Object_Ref:
+            case Field_Kind::Ref: {
+                if (ref.Kind == Field_Kind::Ref && !ref.Set_Object) return Read_Component(v, ref, field);
                 bool ok;
                 Object* o = Resolve_Object(v, field, ok);
                 if (ok && !o && ref.Required) return Fail(field, "required reference is empty");
-                if (ok) *static_cast<Object**>(ref.Ptr) = o;
+                if (!ok) return;
+                if (ref.Set_Object)
+                    ref.Set_Object(ref.Ptr, o);
+                else
+                    *static_cast<Object**>(ref.Ptr) = o;
                 return;
             }
-            case Field_Kind::Component_Ref: {
-                bool ok;
-                Object* o = Resolve_Object(v, field, ok);
-                if (!ok) return;
-                if (!o && ref.Required) return Fail(field, "required reference is empty");
-                if (!o) return ref.Set_Component(ref.Ptr, nullptr);
-                for (const auto& c : o->Components())
-                    if (ref.Accepts(c.get())) return ref.Set_Component(ref.Ptr, c.get());
-                return Fail(field, "object \"" + o->Path() + "\" has no " + Component_Type_Name(ref.Type));
-            }
+            case Field_Kind::Component_Ref:
+                return Read_Component(v, ref, field);
             case Field_Kind::Resource: {
                 if (!v.is_string()) return Fail(field, "expected a resource path, got " + Describe(v));
                 const std::string p = v.get<std::string>();

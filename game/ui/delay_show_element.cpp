@@ -18,8 +18,9 @@ void Delay_Show_Element::Reflect(engine::Fields& f) {
 void Delay_Show_Element::Awake() {
     if (!Element) Element = &Game_Object();
     // Creation waits for the object's first activation, which may be the delayed show
-    // itself; hiding then would undo the show for good.
-    if (!show_requested_) Element->Set_Active(false);
+    // itself; hiding then, or starting the awake show (which hides first), would undo it.
+    if (show_requested_) return;
+    Element->Set_Active(false);
     if (Trigger_On_Awake) Show_Element(Awake_Show_Delay);
 }
 

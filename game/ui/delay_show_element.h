@@ -13,7 +13,7 @@ class Delay_Show_Element : public engine::Component {
   public:
     // The object shown late; this component's own object when the scene leaves it empty.
     engine::Object* Element = nullptr;
-    // Starts a delayed show (1.5 s) by itself at creation.
+    // Starts a delayed show (1.5 s) by itself at creation, unless a requested show came first.
     bool Trigger_On_Awake = false;
 
     // Hides Element now and shows it delay seconds of scaled time later.

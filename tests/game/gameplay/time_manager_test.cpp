@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -50,6 +52,32 @@ TEST_F(Time_Manager_Test, The_Ramp_Climbs_Over_Real_Time_And_Logs_Do_Normal_Once
     // Only the time scale came back: the short physics step stays.
     EXPECT_FLOAT_EQ(Clock().Fixed_Delta_Time, 0.001f);
     EXPECT_EQ(world.Routine_Count(), 0u);
+}
+
+TEST_F(Time_Manager_Test, A_Hitch_Counts_In_Full_Real_Time_Though_The_Frame_Delta_Is_Capped) {
+    // The ramp needs 1.9 s of real time; a hitch 0.2 s in either shortens what is left or ends it.
+    for (const float hitch : {1.0f, 2.5f}) {
+        SCOPED_TRACE(hitch);
+        engine::World w;
+        engine::Object& o = w.Create_Object("Time_Manager");
+        Time_Manager& t = o.Add_Component<Time_Manager>();
+        w.Step(0.02f);
+        t.DoSlowmotion();
+        const double started = w.Time().Real_Time;
+        t.DoMotionNormal();
+        for (int i = 0; i < 10; ++i) w.Step(0.02f);
+        const float before = w.Time().Time_Scale;
+        w.Step(hitch);
+        ASSERT_LT(w.Time().Unscaled_Delta_Time, hitch) << "the engine caps the frame delta";
+        EXPECT_NEAR(w.Time().Time_Scale, std::min(before + hitch / 2.0f, 1.0f), 1e-5f);
+        double restored_at = t.SlowTime ? -1.0 : w.Time().Real_Time - started;
+        for (int i = 0; i < 300 && restored_at < 0.0; ++i) {
+            w.Step(0.02f);
+            if (!t.SlowTime) restored_at = w.Time().Real_Time - started;
+        }
+        EXPECT_NEAR(restored_at, std::max(1.9, 0.2 + hitch), 0.03);
+        EXPECT_EQ(w.Time().Time_Scale, 1.0f);
+    }
 }
 
 TEST_F(Time_Manager_Test, A_Wait_Time_Above_One_Never_Restores_By_Its_Own_Test) {

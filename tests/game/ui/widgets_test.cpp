@@ -86,16 +86,24 @@ TEST_F(Widgets, ADelayedShowUnderAnInactivePanelActivatesTheElement) {
     EXPECT_TRUE(element.Active_In_Hierarchy());
 }
 
-TEST_F(Widgets, ADelayedShowOfAButtonInactiveSinceLoadingStaysShown) {
+TEST(Widgets_Delay_Show, ADelayedShowOfAButtonInactiveSinceLoadingStaysShown) {
     // A skip button hidden in the scene: its component first wakes when the show activates it.
-    engine::Object& button = ui.Element("Skip_Button");
-    button.Set_Active(false);
-    auto& late = button.Add_Component<Delay_Show_Element>();
-    late.Show_Element(1.5f);
-    ui.Run(1.5);
-    EXPECT_TRUE(button.Active_Self());
-    ui.Run(0.0625);
-    EXPECT_TRUE(button.Active_Self()) << "its late creation does not hide it again";
+    for (const bool trigger_on_awake : {false, true}) {
+        SCOPED_TRACE(trigger_on_awake);
+        test::UI_Test_World ui;
+        engine::Object& button = ui.Element("Skip_Button");
+        button.Set_Active(false);
+        auto& late = button.Add_Component<Delay_Show_Element>();
+        late.Trigger_On_Awake = trigger_on_awake;
+        late.Show_Element(1.5f);
+        ui.Run(1.5);
+        EXPECT_TRUE(button.Active_Self());
+        ui.Run(0.0625);
+        EXPECT_TRUE(button.Active_Self()) << "its late creation does not hide it again";
+        button.Set_Active(false);
+        ui.Run(3.0);
+        EXPECT_FALSE(button.Active_Self()) << "and leaves no show of its own pending";
+    }
 }
 
 TEST_F(Widgets, TriggerOnAwakeShowsOneAndAHalfSecondsAfterCreation) {
