@@ -64,7 +64,9 @@ void detail::Register_Wait(Routine::Handle h, Wait_Kind kind, double amount, Ope
 World::World(World_Options options) : options_(std::move(options)) {
     if (options_.Assets_Root.empty()) options_.Assets_Root = RUNNER_SOURCE_ASSETS;
     current_world = this;
+    fixed_update_list_.reserve(256);
     update_list_.reserve(256);
+    late_update_list_.reserve(256);
     routines_.reserve(64);
 }
 
@@ -182,7 +184,10 @@ int World::Root_Index(const Object& o) const {
 
 void World::Component_Added(Component& c) {
     c.sequence_ = next_sequence_++;
-    if (const Component_Type* t = Component_Registry::Find(std::type_index(typeid(c)))) c.order_ = t->Order;
+    if (const Component_Type* t = Component_Registry::Find(std::type_index(typeid(c)))) {
+        c.order_ = t->Order;
+        c.hooks_ = t->Hooks;
+    }
     if (batch_depth_ > 0) {
         batch_.push_back(&c);
         return;
@@ -294,18 +299,23 @@ void World::Run_Starts() {
         c->started_ = true;
         if (!c->in_update_list_) {
             c->in_update_list_ = true;
-            update_list_.push_back(c);
-            update_list_dirty_ = true;
+            if (c->hooks_ & Hook_Fixed_Update) fixed_update_list_.push_back(c);
+            if (c->hooks_ & Hook_Update) update_list_.push_back(c);
+            if (c->hooks_ & Hook_Late_Update) late_update_list_.push_back(c);
+            update_lists_dirty_ = true;
         }
         c->Start();
     }
     start_queue_.clear();
-    if (update_list_dirty_) {
-        std::sort(update_list_.begin(), update_list_.end(), [](const Component* a, const Component* b) {
+    if (update_lists_dirty_) {
+        const auto by_order = [](const Component* a, const Component* b) {
             if (a->order_ != b->order_) return a->order_ < b->order_;
             return a->sequence_ < b->sequence_;
-        });
-        update_list_dirty_ = false;
+        };
+        std::sort(fixed_update_list_.begin(), fixed_update_list_.end(), by_order);
+        std::sort(update_list_.begin(), update_list_.end(), by_order);
+        std::sort(late_update_list_.begin(), late_update_list_.end(), by_order);
+        update_lists_dirty_ = false;
     }
 }
 
@@ -347,7 +357,9 @@ void World::Destroy_Now(std::vector<Object*>& objects) {
             if (!child->Owner().being_destroyed_) Collect_Subtree(child->Owner(), late);
     Destroy_Now(late);
     const auto dying = [](const Component* c) { return c->destroyed_ || c->object_->being_destroyed_; };
+    std::erase_if(fixed_update_list_, dying);
     std::erase_if(update_list_, dying);
+    std::erase_if(late_update_list_, dying);
     std::erase_if(start_queue_, dying);
     std::erase_if(batch_, dying);
     std::erase_if(component_destroy_queue_, dying);
@@ -391,8 +403,11 @@ void World::Flush_Destroyed() {
             if (c->awoken_) c->On_Destroy();
             c->Mark_Dead();
         }
-        std::erase_if(update_list_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
+        const auto gone = [](const Component* c) { return c->destroyed_; };
+        std::erase_if(fixed_update_list_, gone);
+        std::erase_if(update_list_, gone);
+        std::erase_if(late_update_list_, gone);
+        std::erase_if(start_queue_, gone);
         for (Component* c : queue) {
             Object& o = c->Game_Object();
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -701,8 +716,8 @@ void World::Step(float real_dt) {
         c.Physics_Accumulator -= c.Fixed_Delta_Time;
         ++c.Physics_Step_Count;
         c.In_Fixed_Step = true;
-        for (size_t i = 0; i < update_list_.size(); ++i)
-            if (update_list_[i]->live_) update_list_[i]->Fixed_Update();
+        for (size_t i = 0; i < fixed_update_list_.size(); ++i)
+            if (fixed_update_list_[i]->live_) fixed_update_list_[i]->Fixed_Update();
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Physics_Step(*this, c.Fixed_Delta_Time);
         c.In_Fixed_Step = false;
         Resume_Physics_Waiters();
@@ -718,8 +733,8 @@ void World::Step(float real_dt) {
     Resume_Frame_Waiters();
     Finish_Scene_Operations();
 
-    for (size_t i = 0; i < update_list_.size(); ++i)
-        if (update_list_[i]->live_) update_list_[i]->Late_Update();
+    for (size_t i = 0; i < late_update_list_.size(); ++i)
+        if (late_update_list_[i]->live_) late_update_list_[i]->Late_Update();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Late_Update(*this);
 
     if (!options_.Headless)

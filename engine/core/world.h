@@ -139,8 +139,11 @@ class World {
     std::vector<Pending_Operation> pending_operations_;
     std::vector<std::unique_ptr<System>> systems_;
 
-    std::vector<Component*> update_list_;  // started components, by execution order
-    bool update_list_dirty_ = false;
+    // Started components that override each hook, by execution order.
+    std::vector<Component*> fixed_update_list_;
+    std::vector<Component*> update_list_;
+    std::vector<Component*> late_update_list_;
+    bool update_lists_dirty_ = false;
     std::vector<Component*> start_queue_;
     std::vector<Component*> batch_;
     int batch_depth_ = 0;
