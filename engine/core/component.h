@@ -75,6 +75,8 @@ class Component : public Life_Holder {
     bool start_queued_ = false;
     bool in_update_list_ = false;
     bool destroyed_ = false;
+    bool destroy_queued_ = false;
+    std::uint32_t first_routine_ = UINT32_MAX;  // the World's slot list of its routines
     // Types the registry does not know keep every hook: walking one too many is only slower.
     std::uint8_t hooks_ = Hook_All;
 };

@@ -123,6 +123,9 @@ class World {
     void Collect_Subtree(Object& o, std::vector<Object*>& out);
     void Run_Starts();
     void Resume(std::uint32_t slot);
+    void Link_Routine(std::uint32_t slot, Component& owner);
+    void Unlink_Routine(std::uint32_t slot);
+    void Free_Routine(std::uint32_t slot);
     void Resume_Physics_Waiters();
     void Resume_Frame_Waiters();
     void Finish_Scene_Operations();
