@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/listener_list.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/standard_systems.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/core/game_control.h"
 
 namespace {
@@ -72,6 +74,59 @@ void BM_Engine_Frame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Engine_Frame)->Arg(1000)->Arg(10000);
+
+// A component with no per-frame hook (most of a level: meshes, markers, colliders).
+struct Bench_Idle : engine::Component {};
+ENGINE_REGISTER_COMPONENT(Bench_Idle);
+
+void BM_Engine_Frame_Idle(benchmark::State& state) {
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.Create_Object("O").Add_Component<Bench_Idle>();
+    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Engine_Frame_Idle)->Arg(1000)->Arg(10000);
+
+// A level's objects destroyed in one frame: each under one root that stays, with a mesh in
+// the draw list and a routine waiting.
+struct Bench_Waiter : engine::Component {
+    engine::Routine Wait_Long() { co_await engine::Wait_Seconds(1000.0); }
+    void Start() override { Start_Routine(Wait_Long()); }
+};
+ENGINE_REGISTER_COMPONENT(Bench_Waiter);
+
+void BM_Batch_Destroy(benchmark::State& state) {
+    engine::World world;
+    const int n = static_cast<int>(state.range(0));
+    engine::Object& root = world.Create_Object("Level");
+    std::vector<engine::Object*> objects;
+    objects.reserve(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        objects.clear();
+        for (int i = 0; i < n; ++i) {
+            engine::Object& o = world.Create_Object("O", &root);
+            o.Add_Component<engine::Mesh_Renderer>();
+            o.Add_Component<Bench_Waiter>();
+            objects.push_back(&o);
+        }
+        world.Step(1.0f / 60);
+        state.ResumeTiming();
+        for (engine::Object* o : objects) world.Destroy(*o);
+        world.Step(1.0f / 60);
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Batch_Destroy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Routines resumed every frame: frame waits, scaled and real waits, physics-step waits.
 struct Ticker : engine::Component {

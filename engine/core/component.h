@@ -2,7 +2,9 @@
 // Base of every behaviour attached to an object. The World calls the lifecycle hooks at
 // the moments described in docs/architecture.md; a component declares its scene fields
 // in Reflect and registers its type name with ENGINE_REGISTER_COMPONENT.
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/callback.h"
 #include "engine/core/routine.h"
@@ -13,6 +15,16 @@ class Object;
 class Transform;
 class World;
 class Fields;
+
+// The per-frame hooks a component type overrides; the World walks each hook only over the
+// components that have it.
+enum Frame_Hook : std::uint8_t {
+    Hook_None = 0,
+    Hook_Update = 1,
+    Hook_Fixed_Update = 2,
+    Hook_Late_Update = 4,
+    Hook_All = 7,
+};
 
 class Component : public Life_Holder {
   public:
@@ -63,6 +75,35 @@ class Component : public Life_Holder {
     bool start_queued_ = false;
     bool in_update_list_ = false;
     bool destroyed_ = false;
+    bool destroy_queued_ = false;
+    std::uint32_t first_routine_ = UINT32_MAX;  // the World's slot list of its routines
+    // Types the registry does not know keep every hook: walking one too many is only slower.
+    std::uint8_t hooks_ = Hook_All;
 };
+
+namespace detail {
+// True unless &T::M is plainly the base's own: a hidden, overloaded or private member counts
+// as an override, so a doubtful case is still walked.
+#define ENGINE_DETAIL_OVERRIDES(M)                                          \
+    template <class T>                                                      \
+    constexpr bool Overrides_##M() {                                        \
+        if constexpr (requires { &T::M; })                                  \
+            return !std::is_same_v<decltype(&T::M), void (Component::*)()>; \
+        else                                                                \
+            return true;                                                    \
+    }
+ENGINE_DETAIL_OVERRIDES(Update)
+ENGINE_DETAIL_OVERRIDES(Fixed_Update)
+ENGINE_DETAIL_OVERRIDES(Late_Update)
+#undef ENGINE_DETAIL_OVERRIDES
+}  // namespace detail
+
+template <class T>
+constexpr std::uint8_t Frame_Hooks_Of() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<std::uint8_t>((detail::Overrides_Update<T>() ? Hook_Update : 0) |
+                                     (detail::Overrides_Fixed_Update<T>() ? Hook_Fixed_Update : 0) |
+                                     (detail::Overrides_Late_Update<T>() ? Hook_Late_Update : 0));
+}
 
 }  // namespace engine

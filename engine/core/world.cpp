@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 World* current_world = nullptr;
+constexpr std::uint32_t No_Slot = UINT32_MAX;
 }  // namespace
 
 struct World::Scene_Record {
@@ -29,6 +30,9 @@ struct World::Routine_Slot {
     long long Physics_Step = 0;
     Operation Op;
     std::uint32_t Generation = 0;
+    // The owner's other routines, by slot, so stopping them never scans the table.
+    std::uint32_t Prev_Of_Owner = No_Slot;
+    std::uint32_t Next_Of_Owner = No_Slot;
     bool In_Use = false;
     bool Running = false;
     bool Stop_Requested = false;
@@ -64,16 +68,19 @@ void detail::Register_Wait(Routine::Handle h, Wait_Kind kind, double amount, Ope
 World::World(World_Options options) : options_(std::move(options)) {
     if (options_.Assets_Root.empty()) options_.Assets_Root = RUNNER_SOURCE_ASSETS;
     current_world = this;
+    fixed_update_list_.reserve(256);
     update_list_.reserve(256);
+    late_update_list_.reserve(256);
     routines_.reserve(64);
 }
 
 World::~World() {
     Shutdown();
-    for (auto& s : routines_)
-        if (s.In_Use) {
-            s.H.destroy();
-            s.In_Use = false;
+    for (std::uint32_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].In_Use) {
+            const Routine::Handle h = routines_[i].H;
+            Free_Routine(i);
+            h.destroy();
         }
     // A few rounds: a destroy hook may make objects while the world goes.
     for (int round = 0; round < 4 && !objects_.empty(); ++round) {
@@ -129,10 +136,9 @@ void World::Destroy(Object& object) {
 }
 
 void World::Destroy(Component& component) {
-    if (component.destroyed_) return;
-    if (std::find(component_destroy_queue_.begin(), component_destroy_queue_.end(), &component) ==
-        component_destroy_queue_.end())
-        component_destroy_queue_.push_back(&component);
+    if (component.destroyed_ || component.destroy_queued_) return;
+    component.destroy_queued_ = true;
+    component_destroy_queue_.push_back(&component);
 }
 
 World::Scene_Record* World::Find_Scene(Scene_Handle h) {
@@ -182,7 +188,10 @@ int World::Root_Index(const Object& o) const {
 
 void World::Component_Added(Component& c) {
     c.sequence_ = next_sequence_++;
-    if (const Component_Type* t = Component_Registry::Find(std::type_index(typeid(c)))) c.order_ = t->Order;
+    if (const Component_Type* t = Component_Registry::Find(std::type_index(typeid(c)))) {
+        c.order_ = t->Order;
+        c.hooks_ = t->Hooks;
+    }
     if (batch_depth_ > 0) {
         batch_.push_back(&c);
         return;
@@ -294,18 +303,23 @@ void World::Run_Starts() {
         c->started_ = true;
         if (!c->in_update_list_) {
             c->in_update_list_ = true;
-            update_list_.push_back(c);
-            update_list_dirty_ = true;
+            if (c->hooks_ & Hook_Fixed_Update) fixed_update_list_.push_back(c);
+            if (c->hooks_ & Hook_Update) update_list_.push_back(c);
+            if (c->hooks_ & Hook_Late_Update) late_update_list_.push_back(c);
+            update_lists_dirty_ = true;
         }
         c->Start();
     }
     start_queue_.clear();
-    if (update_list_dirty_) {
-        std::sort(update_list_.begin(), update_list_.end(), [](const Component* a, const Component* b) {
+    if (update_lists_dirty_) {
+        const auto by_order = [](const Component* a, const Component* b) {
             if (a->order_ != b->order_) return a->order_ < b->order_;
             return a->sequence_ < b->sequence_;
-        });
-        update_list_dirty_ = false;
+        };
+        std::sort(fixed_update_list_.begin(), fixed_update_list_.end(), by_order);
+        std::sort(update_list_.begin(), update_list_.end(), by_order);
+        std::sort(late_update_list_.begin(), late_update_list_.end(), by_order);
+        update_lists_dirty_ = false;
     }
 }
 
@@ -347,25 +361,33 @@ void World::Destroy_Now(std::vector<Object*>& objects) {
             if (!child->Owner().being_destroyed_) Collect_Subtree(child->Owner(), late);
     Destroy_Now(late);
     const auto dying = [](const Component* c) { return c->destroyed_ || c->object_->being_destroyed_; };
+    std::erase_if(fixed_update_list_, dying);
     std::erase_if(update_list_, dying);
+    std::erase_if(late_update_list_, dying);
     std::erase_if(start_queue_, dying);
     std::erase_if(batch_, dying);
     std::erase_if(component_destroy_queue_, dying);
+    // Each surviving parent is compacted once, however many of its children go.
     bool roots_changed = false;
+    std::vector<Transform*> parents;
     for (Object* o : objects) {
         if (Transform* p = o->transform_.parent_) {
-            std::erase(p->children_, &o->transform_);
+            if (!p->Owner().being_destroyed_) parents.push_back(p);
             o->transform_.parent_ = nullptr;
         } else {
             roots_changed = true;
         }
     }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* p : parents)
+        std::erase_if(p->children_, [](const Transform* t) { return t->Owner().being_destroyed_; });
     // One pass per scene: removing roots one by one is quadratic when a big scene goes.
     if (roots_changed)
         for (auto& rec : scenes_)
             std::erase_if(rec->Roots, [](const Object* r) { return r->being_destroyed_; });
+    std::erase_if(destroy_queue_, [](const Object* o) { return o->being_destroyed_; });
     for (Object* o : objects) {
-        std::erase(destroy_queue_, o);
         const size_t idx = o->index_;
         if (idx >= objects_.size() || objects_[idx].get() != o) continue;
         if (idx != objects_.size() - 1) {
@@ -391,8 +413,11 @@ void World::Flush_Destroyed() {
             if (c->awoken_) c->On_Destroy();
             c->Mark_Dead();
         }
-        std::erase_if(update_list_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(start_queue_, [](Component* c) { return c->destroyed_; });
+        const auto gone = [](const Component* c) { return c->destroyed_; };
+        std::erase_if(fixed_update_list_, gone);
+        std::erase_if(update_list_, gone);
+        std::erase_if(late_update_list_, gone);
+        std::erase_if(start_queue_, gone);
         for (Component* c : queue) {
             Object& o = c->Game_Object();
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -568,9 +593,9 @@ Routine_Handle World::Start_Routine(Component& owner, Routine routine) {
         idx = static_cast<std::uint32_t>(routines_.size());
         routines_.emplace_back();
     }
+    Link_Routine(idx, owner);
     Routine_Slot& s = routines_[idx];
     s.H = h;
-    s.Owner = &owner;
     s.Kind = Wait_Kind::None;
     s.In_Use = true;
     s.Stop_Requested = false;
@@ -594,13 +619,50 @@ void World::Resume(std::uint32_t idx) {
     Routine_Slot& s = routines_[idx];  // the table may have grown meanwhile
     s.Running = false;
     if (h.done() || s.Stop_Requested) {
+        Free_Routine(idx);
         h.destroy();
-        s.In_Use = false;
-        s.Owner = nullptr;
-        s.Op.reset();
-        s.Kind = Wait_Kind::None;
-        free_routine_slots_.push_back(idx);
     }
+}
+
+void World::Link_Routine(std::uint32_t slot, Component& owner) {
+    // Kept in slot order: the owner's routines stop in the order a scan of the table met them.
+    std::uint32_t prev = No_Slot;
+    std::uint32_t next = owner.first_routine_;
+    while (next != No_Slot && next < slot) {
+        prev = next;
+        next = routines_[next].Next_Of_Owner;
+    }
+    Routine_Slot& s = routines_[slot];
+    s.Owner = &owner;
+    s.Prev_Of_Owner = prev;
+    s.Next_Of_Owner = next;
+    if (prev == No_Slot)
+        owner.first_routine_ = slot;
+    else
+        routines_[prev].Next_Of_Owner = slot;
+    if (next != No_Slot) routines_[next].Prev_Of_Owner = slot;
+}
+
+// Also when stopped while it runs: its owner may be gone by the time the resume returns.
+void World::Unlink_Routine(std::uint32_t slot) {
+    Routine_Slot& s = routines_[slot];
+    if (!s.Owner) return;
+    if (s.Prev_Of_Owner == No_Slot)
+        s.Owner->first_routine_ = s.Next_Of_Owner;
+    else
+        routines_[s.Prev_Of_Owner].Next_Of_Owner = s.Next_Of_Owner;
+    if (s.Next_Of_Owner != No_Slot) routines_[s.Next_Of_Owner].Prev_Of_Owner = s.Prev_Of_Owner;
+    s.Prev_Of_Owner = s.Next_Of_Owner = No_Slot;
+    s.Owner = nullptr;
+}
+
+void World::Free_Routine(std::uint32_t slot) {
+    Unlink_Routine(slot);
+    Routine_Slot& s = routines_[slot];
+    s.In_Use = false;
+    s.Op.reset();
+    s.Kind = Wait_Kind::None;
+    free_routine_slots_.push_back(slot);
 }
 
 void World::Register_Wait(std::uint32_t slot, Wait_Kind kind, double amount, Operation op) {
@@ -619,20 +681,21 @@ void World::Stop_Routine(Routine_Handle handle) {
     if (!s.In_Use || s.Generation != handle.Generation) return;
     if (s.Running) {
         s.Stop_Requested = true;
+        Unlink_Routine(handle.Slot);
         return;
     }
-    s.H.destroy();
-    s.In_Use = false;
-    s.Owner = nullptr;
-    s.Op.reset();
-    s.Kind = Wait_Kind::None;
-    free_routine_slots_.push_back(handle.Slot);
+    // Freed before the frame goes: what the frame's locals do as they end cannot stop it again.
+    const Routine::Handle h = s.H;
+    Free_Routine(handle.Slot);
+    h.destroy();
 }
 
 void World::Stop_Routines_Of(const Component& owner) {
-    for (std::uint32_t i = 0; i < routines_.size(); ++i) {
-        Routine_Slot& s = routines_[i];
-        if (s.In_Use && s.Owner == &owner) Stop_Routine({i, s.Generation});
+    // From the head each time: ending one frame may end others of this owner. Every stop
+    // takes its slot off the owner's list.
+    while (owner.first_routine_ != No_Slot) {
+        const std::uint32_t i = owner.first_routine_;
+        Stop_Routine({i, routines_[i].Generation});
     }
 }
 
@@ -701,8 +764,8 @@ void World::Step(float real_dt) {
         c.Physics_Accumulator -= c.Fixed_Delta_Time;
         ++c.Physics_Step_Count;
         c.In_Fixed_Step = true;
-        for (size_t i = 0; i < update_list_.size(); ++i)
-            if (update_list_[i]->live_) update_list_[i]->Fixed_Update();
+        for (size_t i = 0; i < fixed_update_list_.size(); ++i)
+            if (fixed_update_list_[i]->live_) fixed_update_list_[i]->Fixed_Update();
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Physics_Step(*this, c.Fixed_Delta_Time);
         c.In_Fixed_Step = false;
         Resume_Physics_Waiters();
@@ -718,8 +781,8 @@ void World::Step(float real_dt) {
     Resume_Frame_Waiters();
     Finish_Scene_Operations();
 
-    for (size_t i = 0; i < update_list_.size(); ++i)
-        if (update_list_[i]->live_) update_list_[i]->Late_Update();
+    for (size_t i = 0; i < late_update_list_.size(); ++i)
+        if (late_update_list_[i]->live_) late_update_list_[i]->Late_Update();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Late_Update(*this);
 
     if (!options_.Headless)

@@ -123,6 +123,9 @@ class World {
     void Collect_Subtree(Object& o, std::vector<Object*>& out);
     void Run_Starts();
     void Resume(std::uint32_t slot);
+    void Link_Routine(std::uint32_t slot, Component& owner);
+    void Unlink_Routine(std::uint32_t slot);
+    void Free_Routine(std::uint32_t slot);
     void Resume_Physics_Waiters();
     void Resume_Frame_Waiters();
     void Finish_Scene_Operations();
@@ -139,8 +142,11 @@ class World {
     std::vector<Pending_Operation> pending_operations_;
     std::vector<std::unique_ptr<System>> systems_;
 
-    std::vector<Component*> update_list_;  // started components, by execution order
-    bool update_list_dirty_ = false;
+    // Started components that override each hook, by execution order.
+    std::vector<Component*> fixed_update_list_;
+    std::vector<Component*> update_list_;
+    std::vector<Component*> late_update_list_;
+    bool update_lists_dirty_ = false;
     std::vector<Component*> start_queue_;
     std::vector<Component*> batch_;
     int batch_depth_ = 0;

@@ -16,6 +16,10 @@ class Directional_Light : public Component {
     void On_Enable() override;
     void On_Disable() override;
     vec3 Direction() const;
+
+  private:
+    friend class Render_Scene;
+    size_t render_slot_ = 0;
 };
 
 }  // namespace engine

@@ -30,6 +30,8 @@ class Mesh_Renderer : public Component {
     std::shared_ptr<const Mesh_Data> custom_;
     std::shared_ptr<const Mesh_Data> builtin_;
     Mesh_Kind builtin_kind_ = Mesh_Kind::Custom;
+    friend class Render_Scene;
+    size_t render_slot_ = 0;
 };
 
 }  // namespace engine

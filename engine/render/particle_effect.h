@@ -68,6 +68,8 @@ class Particle_Effect : public Component {
     float emit_debt_ = 0.0f;
     float played_for_ = 0.0f;
     std::uint32_t rng_ = 1;
+    friend class Render_Scene;
+    size_t render_slot_ = 0;
 };
 
 }  // namespace engine

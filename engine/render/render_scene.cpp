@@ -1,8 +1,31 @@
 #include "engine/render/render_scene.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
 
 namespace engine {
+
+template <class T>
+void Render_Scene::Push(std::vector<T*>& v, T* item) {
+    item->render_slot_ = v.size();
+    v.push_back(item);
+}
+template <class T>
+void Render_Scene::Erase(std::vector<T*>& v, T* item) {
+    size_t i = item->render_slot_;
+    if (i >= v.size() || v[i] != item) {
+        auto it = std::find(v.begin(), v.end(), item);
+        if (it == v.end()) return;
+        i = static_cast<size_t>(it - v.begin());
+    }
+    v[i] = v.back();
+    v[i]->render_slot_ = i;
+    v.pop_back();
+}
 
 Render_Scene& Render_Scene::Of(World& world) {
     if (Render_Scene* s = world.Get_System<Render_Scene>()) return *s;
@@ -11,6 +34,25 @@ Render_Scene& Render_Scene::Of(World& world) {
     s.particles_.reserve(64);
     s.lights_.reserve(4);
     return s;
+}
+
+void Render_Scene::Add(Mesh_Renderer* m) {
+    Push(meshes_, m);
+}
+void Render_Scene::Add(Particle_Effect* p) {
+    Push(particles_, p);
+}
+void Render_Scene::Add(Directional_Light* l) {
+    Push(lights_, l);
+}
+void Render_Scene::Remove(Mesh_Renderer* m) {
+    Erase(meshes_, m);
+}
+void Render_Scene::Remove(Particle_Effect* p) {
+    Erase(particles_, p);
+}
+void Render_Scene::Remove(Directional_Light* l) {
+    Erase(lights_, l);
 }
 
 }  // namespace engine

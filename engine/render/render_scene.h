@@ -1,7 +1,6 @@
 #pragma once
 // The drawable things of a World, kept up to date by the components themselves as they
 // are enabled and disabled, so drawing never walks the object tree.
-#include <algorithm>
 #include <vector>
 
 #include "engine/core/system.h"
@@ -21,21 +20,21 @@ class Render_Scene : public System {
     const std::vector<Particle_Effect*>& Particles() const { return particles_; }
     const std::vector<Directional_Light*>& Lights() const { return lights_; }
 
-    void Add(Mesh_Renderer* m) { meshes_.push_back(m); }
-    void Add(Particle_Effect* p) { particles_.push_back(p); }
-    void Add(Directional_Light* l) { lights_.push_back(l); }
-    void Remove(Mesh_Renderer* m) { Erase(meshes_, m); }
-    void Remove(Particle_Effect* p) { Erase(particles_, p); }
-    void Remove(Directional_Light* l) { Erase(lights_, l); }
+    // Each item remembers its place, so removing one (a level of them going at once) does not
+    // search the list; the last entry fills the gap.
+    void Add(Mesh_Renderer* m);
+    void Add(Particle_Effect* p);
+    void Add(Directional_Light* l);
+    void Remove(Mesh_Renderer* m);
+    void Remove(Particle_Effect* p);
+    void Remove(Directional_Light* l);
 
   private:
     template <class T>
-    static void Erase(std::vector<T*>& v, T* item) {
-        auto it = std::find(v.begin(), v.end(), item);
-        if (it == v.end()) return;
-        *it = v.back();
-        v.pop_back();
-    }
+    static void Push(std::vector<T*>& v, T* item);
+    template <class T>
+    static void Erase(std::vector<T*>& v, T* item);
+
     std::vector<Mesh_Renderer*> meshes_;
     std::vector<Particle_Effect*> particles_;
     std::vector<Directional_Light*> lights_;

@@ -27,7 +27,9 @@ void UI_Graphic::On_Disable() {
 }
 
 void UI_Graphic::On_Destroy() {
-    if (auto* ui = World().Get_System<UI_System>()) ui->Untrack_Fade(*this);
+    // Only a fading graphic is listed; the others skip the search.
+    if (fading_)
+        if (auto* ui = World().Get_System<UI_System>()) ui->Untrack_Fade(*this);
     if (rect_ && rect_->Graphic() == this) rect_->Attach_Graphic(nullptr);
 }
 
