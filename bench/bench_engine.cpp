@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/headless_world.h"
 #include "engine/core/listener_list.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -39,7 +40,7 @@ BENCHMARK(BM_Listener_Pass)->Arg(1)->Arg(10)->Arg(1000);
 
 // The game's update pump while a level plays, through Game_Control's real lists.
 void BM_Game_Control_Update_Pass(benchmark::State& state) {
-    engine::World world;
+    bench::Headless_World world;
     auto& gc = world.Create_Object("Game_Control").Add_Component<Game_Control>();
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {

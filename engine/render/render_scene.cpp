@@ -4,13 +4,16 @@
 
 namespace engine {
 
+Render_Scene::Render_Scene() {
+    meshes_.reserve(512);
+    particles_.reserve(64);
+    lights_.reserve(4);
+    cameras_.reserve(4);
+}
+
 Render_Scene& Render_Scene::Of(World& world) {
     if (Render_Scene* s = world.Get_System<Render_Scene>()) return *s;
-    Render_Scene& s = world.Add_System<Render_Scene>();
-    s.meshes_.reserve(512);
-    s.particles_.reserve(64);
-    s.lights_.reserve(4);
-    return s;
+    return world.Stand_In_System<Render_Scene>("Render_Scene");
 }
 
 }  // namespace engine

@@ -11,22 +11,28 @@ namespace engine {
 class Mesh_Renderer;
 class Particle_Effect;
 class Directional_Light;
+class Camera;
 
 class Render_Scene : public System {
   public:
-    // The World's list; added when missing.
+    Render_Scene();
+    // The World's list (a stand-in, with an error, when none was added).
     static Render_Scene& Of(World& world);
 
     const std::vector<Mesh_Renderer*>& Meshes() const { return meshes_; }
     const std::vector<Particle_Effect*>& Particles() const { return particles_; }
     const std::vector<Directional_Light*>& Lights() const { return lights_; }
+    // Live cameras, in no particular order (Camera::Main picks one).
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
 
     void Add(Mesh_Renderer* m) { meshes_.push_back(m); }
     void Add(Particle_Effect* p) { particles_.push_back(p); }
     void Add(Directional_Light* l) { lights_.push_back(l); }
+    void Add(Camera* c) { cameras_.push_back(c); }
     void Remove(Mesh_Renderer* m) { Erase(meshes_, m); }
     void Remove(Particle_Effect* p) { Erase(particles_, p); }
     void Remove(Directional_Light* l) { Erase(lights_, l); }
+    void Remove(Camera* c) { Erase(cameras_, c); }
 
   private:
     template <class T>
@@ -39,6 +45,7 @@ class Render_Scene : public System {
     std::vector<Mesh_Renderer*> meshes_;
     std::vector<Particle_Effect*> particles_;
     std::vector<Directional_Light*> lights_;
+    std::vector<Camera*> cameras_;
 };
 
 }  // namespace engine
