@@ -3,15 +3,25 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/headless_world.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/listener_list.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/standard_systems.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_scene.h"
+#include "engine/services/analytics.h"
+#include "engine/services/preferences.h"
+#include "engine/tween/tween_runner.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/game_control.h"
 
 namespace {
+
+struct Counter_System : engine::System {};
 
 struct Counter : engine::Component {
     long long hits = 0;
@@ -41,7 +51,7 @@ BENCHMARK(BM_Listener_Pass)->Arg(1)->Arg(10)->Arg(1000);
 
 // The game's update pump while a level plays, through Game_Control's real lists.
 void BM_Game_Control_Update_Pass(benchmark::State& state) {
-    engine::World world;
+    bench::Headless_World world;
     auto& gc = world.Create_Object("Game_Control").Add_Component<Game_Control>();
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
@@ -205,6 +215,35 @@ void BM_Main_Scene_Frame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world.Object_Count());
 }
 BENCHMARK(BM_Main_Scene_Frame);
+
+// Looking systems up in the standard set, the last added included (a frame makes about 16).
+void BM_System_Lookup(benchmark::State& state) {
+    bench::Headless_World world;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.Get_System<engine::Preferences>());
+        benchmark::DoNotOptimize(world.Get_System<engine::Analytics>());
+        benchmark::DoNotOptimize(world.Get_System<engine::Tween_Runner>());
+        benchmark::DoNotOptimize(world.Get_System<engine::Screen>());
+        benchmark::DoNotOptimize(world.Get_System<engine::UI_System>());
+        benchmark::DoNotOptimize(world.Get_System<engine::Render_Scene>());
+        benchmark::DoNotOptimize(world.Get_System<engine::UI_Draw_Source>());  // an interface
+        benchmark::DoNotOptimize(world.Get_System<Counter_System>());          // never added
+    }
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 8,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_System_Lookup);
+
+// Picking the main camera among a few in a scene of n objects.
+void BM_Main_Camera(benchmark::State& state) {
+    bench::Headless_World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) world.Create_Object("O");
+    for (int i = 0; i < 3; ++i) world.Create_Object("Camera").Add_Component<engine::Camera>().Depth = i % 2;
+    for (auto _ : state) benchmark::DoNotOptimize(engine::Camera::Main(world));
+}
+BENCHMARK(BM_Main_Camera)->Arg(100)->Arg(10000);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/headless_world.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -23,9 +24,7 @@ namespace {
 void HUD_Frame(benchmark::State& state) {
     engine::Log::Set_Console(false);
     Quorv::Clear();
-    engine::World world;
-    // Made before the first frame: the UI system would otherwise add it during the systems' input pass.
-    engine::Screen::Of(world);
+    bench::Headless_World world;
     Quorv::Game_Control = &world.Create_Object("Game_Control").Add_Component<Game_Control>();
     engine::Object& root = world.Create_Object("Game_UI");
     root.Add_Component<engine::UI_Canvas>();

@@ -16,6 +16,7 @@
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
 
 namespace {
@@ -24,6 +25,8 @@ std::unique_ptr<engine::World> Make_World(std::string& error) {
     engine::World_Options o;
     o.Headless = false;
     auto world = std::make_unique<engine::World>(o);
+    world->Add_System<engine::Screen>();
+    world->Add_System<engine::Render_Scene>();
     engine::Presentation_Config c;
     c.Visible = false;
     c.Offscreen = true;

@@ -19,6 +19,7 @@ void Tween_Frame(benchmark::State& state) {
     engine::Log::Set_Console(false);
     const int count = static_cast<int>(state.range(0));
     engine::World world;
+    world.Add_System<engine::Tween_Runner>();
     engine::Tweens tweens = engine::Tweens::Of(world);
     std::vector<engine::Object*> objects;
     for (int i = 0; i < count; ++i) {
@@ -68,6 +69,7 @@ void Tween_Churn(benchmark::State& state) {
     engine::Log::Set_Console(false);
     const int count = static_cast<int>(state.range(0));
     engine::World world;
+    world.Add_System<engine::Tween_Runner>();
     engine::Tweens tweens = engine::Tweens::Of(world);
     engine::Object& o = world.Create_Object("T");
     auto make = [&] {

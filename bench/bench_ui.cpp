@@ -8,6 +8,7 @@
 // GCC cannot see that the counter's new and delete pair up (malloc/free) and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include "bench/alloc_counter.h"
+#include "bench/headless_world.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/screen.h"
@@ -26,7 +27,7 @@ using engine::vec2;
 
 // 20 panels of 15 elements: images, filled bars, counters and buttons, about 320 in all.
 struct Big_Canvas {
-    engine::World World;
+    bench::Headless_World World;
     std::vector<engine::UI_Text*> Counters;
     std::vector<engine::UI_Image*> Bars;
 
@@ -143,7 +144,7 @@ bool Load_Main_Scene(engine::World& w, benchmark::State& state) {
 // The main scene as it stands, with its canvas if it has one.
 void BM_UI_Frame_Main_Scene(benchmark::State& state) {
     engine::Log::Set_Console(false);
-    engine::World w;
+    bench::Headless_World w;
     if (!Load_Main_Scene(w, state)) return;
     for (int i = 0; i < 120; ++i) Frame(w, nullptr, i);
     int i = 0;
@@ -158,7 +159,7 @@ BENCHMARK(BM_UI_Frame_Main_Scene);
 // Layout and hit test alone, on the main scene's canvases once the home screen is up.
 void BM_UI_Layout_And_Hit_Test_Main_Scene(benchmark::State& state) {
     engine::Log::Set_Console(false);
-    engine::World w;
+    bench::Headless_World w;
     if (!Load_Main_Scene(w, state)) return;
     for (int i = 0; i < 40; ++i) w.Step(1.0f / 60);
     auto& ui = engine::UI_System::Of(w);

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "bench/headless_world.h"
 #include "engine/core/world.h"
 #include "game/core/quorv.h"
 #include "game/input/input_control.h"
@@ -11,7 +12,7 @@
 namespace {
 
 void BM_Drag_Dispatch(benchmark::State& state) {
-    engine::World world;
+    bench::Headless_World world;
     Quorv::Clear();
     engine::Object& o = world.Create_Object("Input_Control");
     world.Begin_Batch();

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/standard_systems.h"
 
 namespace test {
 
@@ -15,6 +16,20 @@ inline engine::World_Options Test_Options(const std::string& assets = RUNNER_TES
     o.Headless = true;
     return o;
 }
+
+// The systems a headless run has, in the run's order, for a test's own World.
+inline void Add_Headless_Systems(engine::World& w) {
+    engine::App_Options o;
+    o.Headless = true;
+    engine::Add_Standard_Systems(w, o);
+}
+
+// A World with those systems, for a test that needs the whole run around what it checks.
+struct Headless_World : engine::World {
+    explicit Headless_World(engine::World_Options o = {}) : World(std::move(o)) {
+        Add_Headless_Systems(*this);
+    }
+};
 
 inline void Step_Frames(engine::World& w, int frames, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < frames; ++i) w.Step(dt);

@@ -18,7 +18,7 @@ Audio_Output::~Audio_Output() = default;
 
 Audio_Output& Audio_Output::Of(World& world) {
     if (Audio_Output* o = world.Get_System<Audio_Output>()) return *o;
-    return world.Add_System<Audio_Recorder>(world.Options().Assets_Root);
+    return world.Stand_In_System<Audio_Output, Audio_Recorder>("Audio_Output", world.Options().Assets_Root);
 }
 
 std::shared_ptr<const Audio_Clip> Audio_Output::Load_Clip(const Resource_Path& path, std::string& error) {

@@ -31,7 +31,7 @@ class Audio_Output : public System {
     explicit Audio_Output(std::filesystem::path assets_root);
     ~Audio_Output() override;
 
-    // The World's output; a silent recorder is added when the World has none.
+    // The World's output (a silent recorder stands in, with an error, when none was added).
     static Audio_Output& Of(World& world);
 
     // Load-time work: reads the clip once and shares it; errors name the file.

@@ -95,6 +95,36 @@ World* World::Current() {
     return current_world;
 }
 
+// ---------------------------------------------------------------- systems
+
+size_t detail::Next_System_Type_Id() {
+    static size_t next = 0;
+    return next++;
+}
+
+void World::Remember_System(size_t id, void* found, bool stand_in) const {
+    if (id >= system_slots_.size()) system_slots_.resize(std::max(id + 1, size_t(32)));
+    system_slots_[id] = {found, true, stand_in};
+}
+
+void World::Forget_Missing_Systems() {
+    // A found system stays the answer: a later one never comes before the first that matched.
+    for (System_Slot& s : system_slots_)
+        if (!s.Found || s.Stand_In) s.Known = false;
+}
+
+void World::Report_Missing_System(std::string_view name) {
+    Log::Error(std::string(name) +
+               " was not added to this world; a stand-in that never runs takes its calls");
+}
+
+void World::Keep_Stand_In(size_t id, std::unique_ptr<System> system, void* as_type) {
+    if (id >= stand_ins_.size()) stand_ins_.resize(id + 1, nullptr);
+    stand_ins_[id] = as_type;
+    stand_in_owners_.push_back(std::move(system));
+    if (id < system_slots_.size()) system_slots_[id].Known = false;
+}
+
 void World::Shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
@@ -772,7 +802,7 @@ void World::Step(float real_dt) {
     }
     if (c.Physics_Accumulator < 0.0) c.Physics_Accumulator = 0.0;
 
-    // By index: a hook may add a system (the UI adds the screen on first use).
+    // By index: a hook may add a system.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input(*this);
 
     for (size_t i = 0; i < update_list_.size(); ++i)

@@ -15,6 +15,16 @@
 
 namespace engine {
 
+namespace detail {
+size_t Next_System_Type_Id();
+// A small number per type asked for, the same in every World.
+template <class T>
+size_t System_Type_Id() {
+    static const size_t id = Next_System_Type_Id();
+    return id;
+}
+}  // namespace detail
+
 struct World_Options {
     std::filesystem::path Assets_Root;
     std::filesystem::path Data_Dir;
@@ -71,18 +81,41 @@ class World {
     std::filesystem::path Scene_Path(std::string_view name) const;
 
     // --- systems
+    // Called in the order added; add them once, at start-up (Add_Standard_Systems).
     template <class T, class... A>
     T& Add_System(A&&... args) {
         auto s = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *s;
         systems_.push_back(std::move(s));
+        Forget_Missing_Systems();
         return ref;
     }
+    // The first system added that is a T (a base or an interface works too), else T's stand-in
+    // when one was made, else nullptr. Each answer is kept: after the first, a lookup is an index.
     template <class T>
     T* Get_System() const {
+        const size_t id = detail::System_Type_Id<T>();
+        if (id < system_slots_.size() && system_slots_[id].Known)
+            return static_cast<T*>(system_slots_[id].Found);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        const bool stand_in = !found && id < stand_ins_.size() && stand_ins_[id];
+        if (stand_in) found = static_cast<T*>(stand_ins_[id]);
+        Remember_System(id, found, stand_in);
+        return found;
+    }
+    // For X::Of when the system was not added: one error line, then a stand-in of type Made that
+    // takes the calls (Get_System finds it too) but that the frame never runs.
+    template <class T, class Made = T, class... A>
+    T& Stand_In_System(std::string_view name, A&&... args) {
+        const size_t id = detail::System_Type_Id<T>();
+        if (id < stand_ins_.size() && stand_ins_[id]) return *static_cast<T*>(stand_ins_[id]);
+        Report_Missing_System(name);
+        auto s = std::make_unique<Made>(std::forward<A>(args)...);
+        T& ref = *s;
+        Keep_Stand_In(id, std::move(s), static_cast<void*>(&ref));
+        return ref;
     }
 
     // --- the frame
@@ -140,7 +173,20 @@ class World {
     Scene_Handle main_scene_;
     std::vector<Callback<Scene_Handle>> scene_loaded_listeners_;
     std::vector<Pending_Operation> pending_operations_;
+    struct System_Slot {
+        void* Found = nullptr;  // the T* of the slot's type
+        bool Known = false;
+        bool Stand_In = false;
+    };
+    void Remember_System(size_t id, void* found, bool stand_in) const;
+    void Forget_Missing_Systems();
+    void Report_Missing_System(std::string_view name);
+    void Keep_Stand_In(size_t id, std::unique_ptr<System> system, void* as_type);
+
     std::vector<std::unique_ptr<System>> systems_;
+    mutable std::vector<System_Slot> system_slots_;  // by detail::System_Type_Id
+    std::vector<std::unique_ptr<System>> stand_in_owners_;
+    std::vector<void*> stand_ins_;  // by detail::System_Type_Id
 
     // Started components that override each hook, by execution order.
     std::vector<Component*> fixed_update_list_;

@@ -50,7 +50,7 @@ std::span<const Haptic_Pulse> Haptic_Pattern(Haptic_Kind kind) {
 
 Haptics& Haptics::Of(World& world) {
     if (Haptics* h = world.Get_System<Haptics>()) return *h;
-    return world.Add_System<Haptics>();
+    return world.Stand_In_System<Haptics>("Haptics");
 }
 
 void Haptics::Play(const Haptic_Request& request) {

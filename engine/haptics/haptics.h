@@ -43,7 +43,7 @@ std::span<const Haptic_Pulse> Haptic_Pattern(Haptic_Kind kind);
 // The backend that plays nothing; subclasses rumble or record.
 class Haptics : public System {
   public:
-    // The World's backend; one that plays nothing is added when the World has none.
+    // The World's backend (one that plays nothing stands in, with an error, when none was added).
     static Haptics& Of(World& world);
 
     void Play(const Haptic_Request& request);

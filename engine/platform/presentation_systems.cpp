@@ -13,7 +13,7 @@
 namespace engine {
 
 void Add_Presentation_Systems(World& world, const App_Options& options) {
-    Render_Scene::Of(world);
+    world.Add_System<Render_Scene>();
     if (world.Headless()) return;
     Presentation_Config config;
     config.Width = options.Width;

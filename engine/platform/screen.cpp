@@ -6,9 +6,7 @@ namespace engine {
 
 Screen& Screen::Of(World& world) {
     if (Screen* s = world.Get_System<Screen>()) return *s;
-    Screen& s = world.Add_System<Screen>();
-    s.Pending_Pointers().reserve(64);
-    return s;
+    return world.Stand_In_System<Screen>("Screen");
 }
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class Screen : public System {
     int Width = 1080;
     int Height = 1920;
 
-    // The World's screen; added with the default size when missing.
+    // The World's screen (one of the default size stands in, with an error, when none was added).
     static Screen& Of(World& world);
 
     void Push_Pointer(Pointer_Event e) { pending_.push_back(e); }

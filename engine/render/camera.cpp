@@ -6,6 +6,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/render_scene.h"
 
 namespace engine {
 
@@ -19,21 +20,77 @@ void Camera::Reflect(Fields& f) {
         .Field("Depth", Depth);
 }
 
+// Live cameras are listed with the render scene, so picking one each frame walks a few
+// cameras, not the tree.
+void Camera::On_Enable() {
+    Render_Scene::Of(World()).Add(this);
+}
+void Camera::On_Disable() {
+    Render_Scene::Of(World()).Remove(this);
+}
+
 namespace {
-// Walks without a list so picking the camera every frame allocates nothing.
-void Find_Best(const Object& o, Camera*& best) {
-    if (!o.Active_In_Hierarchy()) return;
-    for (const auto& c : o.Components())
-        if (auto* cam = dynamic_cast<Camera*>(c.get());
-            cam && cam->Is_Live() && (!best || cam->Depth > best->Depth))
-            best = cam;
-    for (const engine::Transform* child : o.Transform().Children()) Find_Best(child->Owner(), best);
+const Object* Parent_Of(const Object& o) {
+    const engine::Transform* p = o.Transform().Parent();
+    return p ? &p->Owner() : nullptr;
+}
+
+int Depth_Of(const Object& o) {
+    int depth = 0;
+    for (const Object* p = Parent_Of(o); p; p = Parent_Of(*p)) ++depth;
+    return depth;
+}
+
+template <class T, class U>
+long Index_In(const std::vector<T>& list, const U* item, const auto& key) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (key(list[i]) == item) return static_cast<long>(i);
+    return -1;
+}
+
+// The tree order the draw has always used: depth first from the scene's roots, an object's own
+// components before its children's.
+bool Comes_First(const Camera& a, const Camera& b) {
+    const Object* x = &a.Game_Object();
+    const Object* y = &b.Game_Object();
+    if (x == y) {
+        const auto component = [](const std::unique_ptr<Component>& c) -> const Component* {
+            return c.get();
+        };
+        return Index_In(x->Components(), &a, component) < Index_In(x->Components(), &b, component);
+    }
+    int dx = Depth_Of(*x);
+    int dy = Depth_Of(*y);
+    for (; dx > dy; --dx) {
+        x = Parent_Of(*x);
+        if (x == y) return false;  // b's object holds a's
+    }
+    for (; dy > dx; --dy) {
+        y = Parent_Of(*y);
+        if (y == x) return true;
+    }
+    while (Parent_Of(*x) != Parent_Of(*y)) {
+        x = Parent_Of(*x);
+        y = Parent_Of(*y);
+    }
+    if (const Object* p = Parent_Of(*x)) {
+        const auto owner = [](const engine::Transform* t) -> const Object* { return &t->Owner(); };
+        const auto& children = p->Transform().Children();
+        return Index_In(children, x, owner) < Index_In(children, y, owner);
+    }
+    return x->Scene_World().Root_Index(*x) < y->Scene_World().Root_Index(*y);
 }
 }  // namespace
 
 Camera* Camera::Main(engine::World& world) {
+    const Render_Scene* scene = world.Get_System<Render_Scene>();
+    if (!scene) return nullptr;
     Camera* best = nullptr;
-    for (Object* root : world.Root_Objects(world.Main_Scene())) Find_Best(*root, best);
+    for (Camera* cam : scene->Cameras()) {
+        if (!cam->Is_Live() || cam->Game_Object().Scene() != world.Main_Scene()) continue;
+        if (!best || cam->Depth > best->Depth || (cam->Depth == best->Depth && Comes_First(*cam, *best)))
+            best = cam;
+    }
     return best;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A camera on an object: looks along the object's +Z with +Y up. The first live camera
-// with the highest depth draws the view.
+// A camera on an object: looks along the object's +Z with +Y up. Of the live cameras in the
+// main scene, the one with the highest depth draws the view (on a tie, the first in the tree).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -15,6 +15,8 @@ class Camera : public Component {
     int Depth = 0;
 
     void Reflect(Fields& f) override;
+    void On_Enable() override;
+    void On_Disable() override;
     static Camera* Main(engine::World& world);
     glm::mat4 View_Matrix() const;
     glm::mat4 Projection_Matrix(float aspect) const;

@@ -9,6 +9,13 @@
 
 namespace engine {
 
+Render_Scene::Render_Scene() {
+    meshes_.reserve(512);
+    particles_.reserve(64);
+    lights_.reserve(4);
+    cameras_.reserve(4);
+}
+
 template <class T>
 void Render_Scene::Push(std::vector<T*>& v, T* item) {
     item->render_slot_ = v.size();
@@ -29,11 +36,7 @@ void Render_Scene::Erase(std::vector<T*>& v, T* item) {
 
 Render_Scene& Render_Scene::Of(World& world) {
     if (Render_Scene* s = world.Get_System<Render_Scene>()) return *s;
-    Render_Scene& s = world.Add_System<Render_Scene>();
-    s.meshes_.reserve(512);
-    s.particles_.reserve(64);
-    s.lights_.reserve(4);
-    return s;
+    return world.Stand_In_System<Render_Scene>("Render_Scene");
 }
 
 void Render_Scene::Add(Mesh_Renderer* m) {
@@ -53,6 +56,12 @@ void Render_Scene::Remove(Particle_Effect* p) {
 }
 void Render_Scene::Remove(Directional_Light* l) {
     Erase(lights_, l);
+}
+void Render_Scene::Remove(Camera* c) {
+    auto it = std::find(cameras_.begin(), cameras_.end(), c);
+    if (it == cameras_.end()) return;
+    *it = cameras_.back();
+    cameras_.pop_back();
 }
 
 }  // namespace engine

@@ -10,15 +10,19 @@ namespace engine {
 class Mesh_Renderer;
 class Particle_Effect;
 class Directional_Light;
+class Camera;
 
 class Render_Scene : public System {
   public:
-    // The World's list; added when missing.
+    Render_Scene();
+    // The World's list (a stand-in, with an error, when none was added).
     static Render_Scene& Of(World& world);
 
     const std::vector<Mesh_Renderer*>& Meshes() const { return meshes_; }
     const std::vector<Particle_Effect*>& Particles() const { return particles_; }
     const std::vector<Directional_Light*>& Lights() const { return lights_; }
+    // Live cameras, in no particular order (Camera::Main picks one).
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
 
     // Each item remembers its place, so removing one (a level of them going at once) does not
     // search the list; the last entry fills the gap.
@@ -28,6 +32,9 @@ class Render_Scene : public System {
     void Remove(Mesh_Renderer* m);
     void Remove(Particle_Effect* p);
     void Remove(Directional_Light* l);
+    // Cameras are few; they are found by search.
+    void Add(Camera* c) { cameras_.push_back(c); }
+    void Remove(Camera* c);
 
   private:
     template <class T>
@@ -38,6 +45,7 @@ class Render_Scene : public System {
     std::vector<Mesh_Renderer*> meshes_;
     std::vector<Particle_Effect*> particles_;
     std::vector<Directional_Light*> lights_;
+    std::vector<Camera*> cameras_;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ Ad_Slot::~Ad_Slot() {
 
 Ad_Slot& Ad_Slot::Of(World& world) {
     if (Ad_Slot* s = world.Get_System<Ad_Slot>()) return *s;
-    return world.Add_System<Ad_Slot>();
+    return world.Stand_In_System<Ad_Slot>("Ad_Slot");
 }
 
 void Ad_Slot::Set_Provider(std::unique_ptr<Ad_Provider> provider) {

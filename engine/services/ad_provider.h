@@ -50,7 +50,7 @@ class Ad_Slot : public System {
     Ad_Slot();
     ~Ad_Slot() override;
 
-    // The World's slot; an empty one is added when the World has none.
+    // The World's slot (an empty one stands in, with an error, when none was added).
     static Ad_Slot& Of(World& world);
 
     // Replaces any earlier provider; reports it made and not yet delivered are dropped.

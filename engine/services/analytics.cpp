@@ -103,7 +103,7 @@ Analytics::~Analytics() = default;
 
 Analytics& Analytics::Of(World& world) {
     if (Analytics* a = world.Get_System<Analytics>()) return *a;
-    return world.Add_System<Analytics>();
+    return world.Stand_In_System<Analytics>("Analytics");
 }
 
 std::filesystem::path Analytics::File_Path() const {

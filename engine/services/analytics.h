@@ -45,7 +45,7 @@ class Analytics : public System {
     explicit Analytics(std::filesystem::path data_dir = {});
     ~Analytics() override;
 
-    // The World's service; a memory-only one when the World has none.
+    // The World's service (a memory-only one stands in, with an error, when none was added).
     static Analytics& Of(World& world);
 
     // Only the first call sends the initialisation event.

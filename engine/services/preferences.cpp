@@ -319,7 +319,7 @@ Preferences::~Preferences() = default;
 
 Preferences& Preferences::Of(World& world) {
     if (Preferences* p = world.Get_System<Preferences>()) return *p;
-    return world.Add_System<Preferences>();
+    return world.Stand_In_System<Preferences>("Preferences");
 }
 
 std::filesystem::path Preferences::File_Path() const {

@@ -35,7 +35,7 @@ class Preferences : public System {
     explicit Preferences(std::filesystem::path data_dir = {});
     ~Preferences() override;
 
-    // The World's store; a memory-only one when the World has none.
+    // The World's store (a memory-only one stands in, with an error, when none was added).
     static Preferences& Of(World& world);
 
     // A value of neither kind: a float, a bool, null, an array, an object, an integer past

@@ -104,7 +104,7 @@ Sequence& Sequence::Append(Tween tween) {
 
 Tweens Tweens::Of(World& world) {
     Tween_Runner* runner = world.Get_System<Tween_Runner>();
-    if (!runner) runner = &world.Add_System<Tween_Runner>();
+    if (!runner) runner = &world.Stand_In_System<Tween_Runner>("Tween_Runner");
     return Tweens(*runner);
 }
 

@@ -98,9 +98,9 @@ class Sequence : public Tween {
 // The tween factory of one World. Every tween starts on the next frame's tween pass.
 class Tweens {
   public:
-    // The World's runner, added on first use if the World has none.
+    // The World's runner (a stand-in that never runs, with an error, when none was added).
     static Tweens Of(World& world);
-    // Adds the runner if needed and applies its settings.
+    // Applies settings to the World's runner.
     static void Init(World& world, Tween_Settings settings = {});
 
     Tween Move(Transform& target, vec3 to, float duration);

@@ -5,7 +5,7 @@
 namespace engine {
 
 void Add_Tween_Systems(World& world, const App_Options&) {
-    if (!world.Get_System<Tween_Runner>()) world.Add_System<Tween_Runner>();
+    world.Add_System<Tween_Runner>();
 }
 
 }  // namespace engine

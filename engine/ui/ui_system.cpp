@@ -101,7 +101,7 @@ UI_System::~UI_System() = default;
 
 UI_System& UI_System::Of(World& world) {
     if (auto* s = world.Get_System<UI_System>()) return *s;
-    return world.Add_System<UI_System>(world);
+    return world.Stand_In_System<UI_System>("UI_System", world);
 }
 
 // ---------------------------------------------------------------- registration

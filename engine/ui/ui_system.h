@@ -31,7 +31,7 @@ class UI_System : public System, public UI_Draw_Source {
     explicit UI_System(World& world);
     ~UI_System() override;
 
-    // The World's UI system; added when missing.
+    // The World's UI system (a stand-in that never runs, with an error, when none was added).
     static UI_System& Of(World& world);
 
     // Pixels a pressed pointer must move before a drag begins.

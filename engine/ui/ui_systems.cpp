@@ -6,8 +6,8 @@
 namespace engine {
 
 void Add_UI_Systems(World& world, const App_Options&) {
-    Screen::Of(world);
-    UI_System::Of(world);
+    world.Add_System<Screen>().Pending_Pointers().reserve(64);
+    world.Add_System<UI_System>(world);
 }
 
 }  // namespace engine

@@ -62,6 +62,7 @@ std::vector<engine::Mesh_Renderer*> Sorted(std::vector<engine::Mesh_Renderer*> v
 
 TEST(Batch_Destroy, SurvivorsKeepTheirOrderDrawEntriesAndRoutines) {
     engine::World w(test::Test_Options());
+    w.Add_System<engine::Render_Scene>();
     engine::Object& level = w.Create_Object("Level");
     std::vector<engine::Object*> children;
     for (int i = 0; i < 12; ++i) {

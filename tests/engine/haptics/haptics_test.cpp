@@ -70,7 +70,7 @@ TEST(Haptics, A_Destroyed_Host_Drops_Its_Pulses) {
 
 TEST(Haptics, Without_A_Device_A_Request_Does_Nothing) {
     engine::World world;
-    engine::Haptics& none = engine::Haptics::Of(world);
+    engine::Haptics& none = world.Add_System<engine::Haptics>();
     EXPECT_EQ(&engine::Haptics::Of(world), &none);
     none.Play({.Kind = Haptic_Kind::Heavy_Impact});
 

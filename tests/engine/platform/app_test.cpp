@@ -13,6 +13,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/presentation_systems.h"
+#include "engine/platform/screen.h"
 #include "engine/render/image_loader.h"
 
 namespace {
@@ -144,6 +145,7 @@ class Platform_Runner_Screenshot : public ::testing::Test {
         engine::World_Options o;
         o.Headless = false;
         engine::World probe(o);
+        probe.Add_System<engine::Screen>();
         std::string error;
         engine::Presentation_Config c;
         c.Width = c.Height = 4;

@@ -17,6 +17,7 @@ class Platform_Window : public ::testing::Test {
         engine::World_Options o;
         o.Headless = false;
         world = std::make_unique<engine::World>(o);
+        world->Add_System<engine::Screen>();
         engine::Presentation_Config c;
         c.Width = 100;
         c.Height = 200;

@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/presentation_systems.h"
+#include "engine/platform/screen.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
 
 namespace render_test {
@@ -43,6 +45,9 @@ class Offscreen : public ::testing::Test {
         engine::World_Options o;
         o.Headless = false;
         world_ = std::make_unique<engine::World>(o);
+        // What a window and a renderer draw from; the rest of the run stays out.
+        world_->Add_System<engine::Screen>();
+        world_->Add_System<engine::Render_Scene>();
         engine::Presentation_Config c;
         c.Width = Width;
         c.Height = Height;

@@ -7,11 +7,12 @@
 
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
+#include "tests/test_support.h"
 
 namespace {
 
 struct Render_Particle_Effect : ::testing::Test {
-    engine::World world;
+    test::Headless_World world;
     engine::Particle_Effect* fx = nullptr;
 
     engine::Particle_Effect& Make(auto setup) {

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/services/service_systems.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class Busy_Provider : public engine::Ad_Provider {
 };
 
 TEST(Ad_Slot, A_Replaced_Or_Released_Provider_Leaves_No_Late_Report_Behind) {
-    engine::World world;
+    test::Headless_World world;
     engine::Ad_Slot& slot = engine::Ad_Slot::Of(world);
     auto& receiver = world.Create_Object("Receiver").Add_Component<Receiver>();
     slot.Set_Listeners(engine::Bind<&Receiver::Interstitial>(&receiver),

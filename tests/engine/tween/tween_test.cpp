@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_runner.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class Tween_Test : public ::testing::Test {
         for (int i = 0; i < n; ++i) world.Step(dt);
     }
 
-    engine::World world;
+    test::Headless_World world;
     engine::Tweens tweens = engine::Tweens::Of(world);
     engine::Object& object = world.Create_Object("Target");
     engine::Transform& t = object.Transform();

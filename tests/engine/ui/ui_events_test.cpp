@@ -211,8 +211,7 @@ ENGINE_REGISTER_COMPONENT(UI_Test_Click_Counter);
 
 TEST(UI_Events, Button_On_Click_Bound_From_A_Scene_File) {
     engine::Log::Set_Console(false);
-    engine::World w(engine::World_Options{RUNNER_TEST_DATA "/ui", {}, true});
-    engine::Screen::Of(w);
+    test::Headless_World w(engine::World_Options{RUNNER_TEST_DATA "/ui", {}, true});
     const engine::Scene_Result r = w.Load_Scene_Now("Button_Scene");
     ASSERT_TRUE(r.Ok) << r.Error;
     auto* counter = w.Find_Path(w.Main_Scene(), "Canvas/Handler")->Get_Component<UI_Test_Click_Counter>();

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_font_check.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/services/temp_dir.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ TEST(UI_Font, The_UI_Warns_When_It_Passes_Over_The_Games_Own_Font) {
     engine::Log_Capture log;
     engine::World_Options options;
     options.Assets_Root = assets.Path();
-    engine::World world(options);
+    test::Headless_World world(options);
     ASSERT_NE(engine::UI_System::Of(world).Font(), nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].Level, engine::Log_Level::Warning);

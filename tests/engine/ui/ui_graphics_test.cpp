@@ -174,7 +174,7 @@ TEST(UI_Graphics, Text_Lays_Out_Glyph_Quads_In_Its_Rect) {
 
 TEST(UI_Graphics, Sprites_Load_Once_And_Missing_Ones_Are_Reported) {
     engine::Log::Set_Console(false);
-    engine::World world(engine::World_Options{RUNNER_TEST_DATA "/ui", {}, true});
+    test::Headless_World world(engine::World_Options{RUNNER_TEST_DATA "/ui", {}, true});
     engine::Object& canvas = world.Create_Object("Canvas");
     canvas.Add_Component<engine::UI_Canvas>();
     engine::Object& a = world.Create_Object("A", &canvas);

@@ -12,11 +12,12 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
+#include "tests/test_support.h"
 
 namespace ui_test {
 
 struct Ui_World {
-    engine::World World;
+    test::Headless_World World;
     engine::Object* Canvas = nullptr;
 
     explicit Ui_World(int width = 1080, int height = 1920, float match = 0.0f) {

@@ -107,7 +107,7 @@ TEST(Bootstrap_Main_Scene, FillsEveryControllerSlotAndLeavesTheLevelSlotsEmpty) 
     Quorv::Clear();
     test::Quiet_Log quiet;
     {
-        engine::World world;
+        test::Headless_World world;
         const engine::Scene_Result r = world.Load_Scene_Now("Main");
         ASSERT_TRUE(r.Ok) << r.Error;
         const Main_Game_Control* mgc = Quorv::MGC;

@@ -38,7 +38,11 @@ class Save_Data : public ::testing::Test {
     }
     void TearDown() override { Quorv::Clear(); }
 
-    engine::Preferences& Store() { return engine::Preferences::Of(world); }
+    // A memory store unless the test added one on a folder first.
+    engine::Preferences& Store() {
+        if (auto* p = world.Get_System<engine::Preferences>()) return *p;
+        return world.Add_System<engine::Preferences>();
+    }
     void Store_Save(int version, int coins, int index, const std::string& shop) {
         Store().Set_Int("Save_Data_Version", version);
         Store().Set_Int("Coins", coins);
@@ -54,6 +58,7 @@ class Save_Data : public ::testing::Test {
 };
 
 TEST_F(Save_Data, FirstStartLoadsNothing) {
+    Store();  // empty
     game->Load_Game_State();
     EXPECT_EQ(log.Count("Game data invalid!"), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
@@ -115,6 +120,7 @@ TEST_F(Save_Data, NegativeStoredLevelIndexIsNotTaken) {
 }
 
 TEST_F(Save_Data, SaveWritesAllFourKeysAndLoadsBack) {
+    Store();
     game->Coins = 321;
     game->Current_Level_Index = 6;
     skin_a->State = State::Owned;

@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/quorv.h"
 #include "game/gameplay/time_manager.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class Camera_Control_Test : public ::testing::Test {
                std::abs(main_camera.Field_Of_View - 45.0f) < 1e-4f;
     }
 
-    engine::World world;
+    test::Headless_World world;
     engine::Object& root = world.Create_Object("Camera_Control");
     Camera_Control& control = root.Add_Component<Camera_Control>();
     engine::Camera& main_camera = world.Create_Object("Main_Camera", &root).Add_Component<engine::Camera>();
@@ -115,7 +116,7 @@ TEST_F(Camera_Control_Test, A_Shaken_Object_Destroyed_Mid_Shake_Does_Not_Block_L
 TEST(Camera_Control_Scene, The_Main_Scene_Wires_The_Main_Camera_And_Its_Poses) {
     engine::Log::Set_Console(false);
     Quorv::Clear();
-    engine::World world;
+    test::Headless_World world;
     const engine::Scene_Result r = world.Load_Scene_Now("Main");
     ASSERT_TRUE(r.Ok) << r.Error;
     Camera_Control* control = Quorv::Camera_Control;

@@ -9,6 +9,7 @@
 #include "game/input/input_control.h"
 #include "game/input/joystick_control.h"
 #include "game/input/screen_touch.h"
+#include "tests/test_support.h"
 
 namespace {
 using engine::vec2;
@@ -48,7 +49,7 @@ class Input_Dispatch : public ::testing::Test {
         input.Add_Drag_Listener(Recorder("drag"));
     }
 
-    engine::World world;
+    test::Headless_World world;
     std::vector<Event> events;
 };
 

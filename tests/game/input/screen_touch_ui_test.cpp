@@ -21,7 +21,7 @@ struct Drag_Log : engine::Component {
 // The window's pointer events reach the dispatcher through the UI event system, in pixels.
 TEST(Screen_Touch, UiPointerEventsReachTheDispatcherInScreenPixels) {
     Quorv::Clear();
-    engine::World w(test::Test_Options());
+    test::Headless_World w(test::Test_Options());
     engine::UI_System::Of(w);
     engine::Object& canvas = w.Create_Object("Canvas");
     canvas.Add_Component<engine::UI_Canvas>();

@@ -7,6 +7,7 @@
 #include "engine/services/analytics.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class Analytics_Control_Test : public ::testing::Test {
     const std::vector<Analytics_Event>& Events() { return engine::Analytics::Of(world).Recorded(); }
     const Analytics_Event& Last() { return Events().back(); }
 
-    engine::World world;
+    test::Headless_World world;
     Game_Control* game = nullptr;
     Analytics_Control* control = nullptr;
 };

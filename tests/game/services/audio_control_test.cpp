@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptic_recorder.h"
 #include "game/core/quorv.h"
+#include "tests/test_support.h"
 
 using engine::Audio_Call_Kind;
 using engine::Haptic_Kind;
@@ -234,7 +235,7 @@ TEST(Audio_Control_Main_Scene, Has_Every_Sound_With_A_Clip) {
     engine::Log_Capture log;
     Quorv::Clear();
     {
-        engine::World world;
+        test::Headless_World world;
         ASSERT_TRUE(world.Load_Scene_Now("Main").Ok);
         engine::Object* root = world.Find_Root(world.Main_Scene(), "Audio_Control");
         ASSERT_NE(root, nullptr);

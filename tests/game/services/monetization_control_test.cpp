@@ -89,6 +89,7 @@ TEST_F(Monetization_Control_Test, The_Gate_Opens_At_Exactly_The_Interval_Of_Real
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::World w;
+        engine::Add_Service_Systems(w, {});
         w.Time().Time_Scale = 0.0f;
         Quorv::Analytics_Control = &w.Create_Object("Analytics_Control").Add_Component<Analytics_Control>();
         auto& g = w.Create_Object("Monetization_Control").Add_Component<Monetization_Control>();
@@ -249,11 +250,11 @@ TEST_F(Monetization_Control_Test, Set_Interstitial_Interval_Changes_The_Gate) {
     EXPECT_EQ(Interstitial_Events(), 1);
 }
 
-// A World built without the service systems gets its slot from the gate, so a provider
-// plugged in after the main scene has loaded still pays out.
+// A provider plugged in after the gate went live (after the main scene has loaded) still pays out.
 TEST(Monetization_Control_Bare_World, A_Provider_Plugged_In_Later_Reaches_The_Gate) {
     Quorv::Clear();
     engine::World world;
+    engine::Add_Service_Systems(world, {});
     auto& gate = world.Create_Object("Monetization_Control").Add_Component<Monetization_Control>();
     auto& receiver = world.Create_Object("Receiver").Add_Component<Reward_Receiver>();
     auto provider = std::make_unique<Test_Provider>();

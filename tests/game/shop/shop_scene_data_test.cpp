@@ -11,6 +11,7 @@
 #include "game/input/joystick_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
+#include "tests/test_support.h"
 
 namespace {
 using State = Shop_Item::e_Item_State;
@@ -23,7 +24,7 @@ class Shop_Scene_Data : public ::testing::Test {
         Quorv::Clear();
     }
     void TearDown() override { Quorv::Clear(); }
-    engine::World world;
+    test::Headless_World world;
 };
 
 TEST_F(Shop_Scene_Data, MainSceneShopHasUniqueNamesAndOneItemInUsePerGroup) {

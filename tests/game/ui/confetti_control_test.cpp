@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_effect.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class Confetti_Control_Test : public ::testing::Test {
         confetti->Confetti_Particles = effect;
     }
 
-    engine::World world;
+    test::Headless_World world;
     engine::Particle_Effect* effect = nullptr;
     Confetti_Control* confetti = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/ui/progress_bar.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class Game_Screen_Test : public ::testing::Test {
         for (float t = 0.0f; t < seconds; t += Dt) world.Step(Dt);
     }
 
-    engine::World world;
+    test::Headless_World world;
     Game_Control* game = nullptr;
     engine::Object* hud_object = nullptr;
     Game_Screen* hud = nullptr;

@@ -27,6 +27,7 @@
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/ui_control.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class Game_UI_Scene_Test : public ::testing::Test {
         return o ? o->Get_Component<T>() : nullptr;
     }
 
-    engine::World world;
+    test::Headless_World world;
     engine::Scene_Handle scene;
 };
 

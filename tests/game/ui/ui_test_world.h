@@ -21,8 +21,6 @@ struct UI_Test_World {
     UI_Test_World() {
         Quorv::Clear();
         world.Create_Object("Main_Game_Control").Add_Component<Main_Game_Control>();
-        engine::Screen::Of(world);
-        engine::UI_System::Of(world);
         canvas = &world.Create_Object("Canvas");
         canvas->Add_Component<engine::UI_Canvas>();
     }
@@ -47,7 +45,7 @@ struct UI_Test_World {
     }
 
     Quiet_Log quiet;
-    engine::World world{Test_Options()};
+    Headless_World world{Test_Options()};
     engine::Object* canvas = nullptr;
 };
 
