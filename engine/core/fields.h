@@ -176,7 +176,7 @@ Field_Ref Make_Field_Ref(T& value) {
         r.Get_Component = [](const void* p) -> Component* { return *static_cast<C* const*>(p); };
     } else if constexpr (Is_Object_Ref<T>) {
         r.Kind = Field_Kind::Ref;
-        r.Type = &typeid(Object);
+        r.Type = &typeid(typename T::element_type);  // dependent: Object may be incomplete here
         r.Set_Object = [](void* p, Object* o) { *static_cast<T*>(p) = T(o); };
     } else if constexpr (Is_Component_Ref<T>) {
         using C = typename T::element_type;
