@@ -85,7 +85,7 @@ class Transform {
     static void Move_To_Scene(Transform& t, Scene_Handle scene);
     // A dirty transform's whole subtree is dirty too, so marking stops at the first one that
     // already is: moving a parent every frame, or setting a child in a loop, costs O(1) after
-    // the first change.
+    // the first change. A new transform starts dirty, so World may link it under a parent as is.
     void Mark_Dirty() {
         if (!dirty_) Mark_Subtree_Dirty();
     }
