@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -15,40 +14,52 @@ vec3 Transform::Local_Euler_Angles() const {
 void Transform::Set_Local_Rotation(quat q) {
     rotation_ = q;
     euler_hint_valid_ = false;
+    Mark_Dirty();
 }
 void Transform::Set_Local_Euler_Angles(vec3 degrees) {
     rotation_ = Quat_From_Euler(degrees);
     euler_hint_ = degrees;
     euler_hint_valid_ = true;
+    Mark_Dirty();
+}
+
+void Transform::Mark_Subtree_Dirty() {
+    dirty_ = true;
+    for (Transform* c : children_) c->Mark_Dirty();
+}
+void Transform::Rebuild() const {
+    if (parent_) {
+        parent_->Refresh();
+        world_ = parent_->world_ * Local_Matrix();
+        world_rotation_ = parent_->world_rotation_ * rotation_;
+        lossy_scale_ = parent_->lossy_scale_ * scale_;
+    } else {
+        world_ = Local_Matrix();
+        world_rotation_ = rotation_;
+        lossy_scale_ = scale_;
+    }
+    dirty_ = false;
+    inverse_valid_ = false;
+}
+glm::mat4 Transform::Local_From_World() const {
+    Refresh();
+    // Kept apart from the world matrix: most transforms are only ever drawn, never placed in
+    // world space, and need no inverse.
+    if (!inverse_valid_) {
+        local_from_world_ = glm::inverse(world_);
+        inverse_valid_ = true;
+    }
+    return local_from_world_;
 }
 
 glm::mat4 Transform::Local_Matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), position_);
-    m *= glm::mat4_cast(rotation_);
-    return glm::scale(m, scale_);
-}
-glm::mat4 Transform::World_From_Local() const {
-    glm::mat4 m = Local_Matrix();
-    for (const Transform* p = parent_; p; p = p->parent_) m = p->Local_Matrix() * m;
-    return m;
-}
-vec3 Transform::Position() const {
-    vec3 p = position_;
-    for (const Transform* t = parent_; t; t = t->parent_) p = t->position_ + t->rotation_ * (t->scale_ * p);
-    return p;
-}
-quat Transform::Rotation() const {
-    quat q = rotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->rotation_ * q;
-    return q;
-}
-vec3 Transform::Lossy_Scale() const {
-    vec3 s = scale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s *= t->scale_;
-    return s;
+    // Translate * rotate * scale, written out: it is rebuilt for every moved object each frame.
+    const glm::mat3 r = glm::mat3_cast(rotation_);
+    return glm::mat4(vec4(r[0] * scale_.x, 0.0f), vec4(r[1] * scale_.y, 0.0f), vec4(r[2] * scale_.z, 0.0f),
+                     vec4(position_, 1.0f));
 }
 void Transform::Set_Position(vec3 world_position) {
-    position_ = parent_ ? parent_->Inverse_Transform_Point(world_position) : world_position;
+    Set_Local_Position(parent_ ? parent_->Inverse_Transform_Point(world_position) : world_position);
 }
 void Transform::Set_Rotation(quat world_rotation) {
     Set_Local_Rotation(parent_ ? glm::inverse(parent_->Rotation()) * world_rotation : world_rotation);
@@ -96,6 +107,7 @@ void Transform::Set_Parent(Transform* parent, bool keep_world_pose) {
         world.Remove_Root(owner_);
     }
     parent_ = parent;
+    Mark_Dirty();
     if (parent_) {
         parent_->children_.push_back(this);
         // A child lives in its parent's scene, so it unloads with it and is found by its paths.
@@ -107,7 +119,7 @@ void Transform::Set_Parent(Transform* parent, bool keep_world_pose) {
         Set_Position(world_pos);
         Set_Rotation(world_rot);
         const vec3 ps = parent_ ? parent_->Lossy_Scale() : vec3(1.0f);
-        scale_ = world_scale / ps;
+        Set_Local_Scale(world_scale / ps);
     }
     world.Hierarchy_Activation_Changed(owner_, was_active);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, with the parent
-// link and the ordered children. World values are computed from the parent chain.
+// link and the ordered children. World values come from the parent chain and are cached
+// until the pose of this transform or of any parent changes.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -25,15 +26,27 @@ class Transform {
     quat Local_Rotation() const { return rotation_; }
     vec3 Local_Scale() const { return scale_; }
     vec3 Local_Euler_Angles() const;
-    void Set_Local_Position(vec3 p) { position_ = p; }
+    void Set_Local_Position(vec3 p) {
+        position_ = p;
+        Mark_Dirty();
+    }
     void Set_Local_Rotation(quat q);
-    void Set_Local_Scale(vec3 s) { scale_ = s; }
+    void Set_Local_Scale(vec3 s) {
+        scale_ = s;
+        Mark_Dirty();
+    }
     // Keeps the angles as given, so repeated small turns accumulate past 180 degrees.
     void Set_Local_Euler_Angles(vec3 degrees);
 
-    vec3 Position() const;
-    quat Rotation() const;
-    vec3 Lossy_Scale() const;
+    vec3 Position() const { return vec3(World_From_Local()[3]); }
+    quat Rotation() const {
+        Refresh();
+        return world_rotation_;
+    }
+    vec3 Lossy_Scale() const {
+        Refresh();
+        return lossy_scale_;
+    }
     vec3 Euler_Angles() const { return Euler_From_Quat(Rotation()); }
     void Set_Position(vec3 world_position);
     void Set_Rotation(quat world_rotation);
@@ -44,8 +57,11 @@ class Transform {
     vec3 Up() const { return Rotation() * Vec3_Up; }
 
     glm::mat4 Local_Matrix() const;
-    glm::mat4 World_From_Local() const;
-    glm::mat4 Local_From_World() const { return glm::inverse(World_From_Local()); }
+    glm::mat4 World_From_Local() const {
+        Refresh();
+        return world_;
+    }
+    glm::mat4 Local_From_World() const;
     vec3 Transform_Point(vec3 local_point) const;
     vec3 Inverse_Transform_Point(vec3 world_point) const;
     vec3 Transform_Direction(vec3 local_direction) const { return Rotation() * local_direction; }
@@ -67,6 +83,18 @@ class Transform {
   private:
     friend class World;
     static void Move_To_Scene(Transform& t, Scene_Handle scene);
+    // A dirty transform's whole subtree is dirty too, so marking stops at the first one that
+    // already is: moving a parent every frame, or setting a child in a loop, costs O(1) after
+    // the first change. A new transform starts dirty, so World may link it under a parent as is.
+    void Mark_Dirty() {
+        if (!dirty_) Mark_Subtree_Dirty();
+    }
+    void Mark_Subtree_Dirty();
+    void Refresh() const {
+        if (dirty_) Rebuild();
+    }
+    void Rebuild() const;
+
     Object& owner_;
     vec3 position_{0.0f};
     quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -75,6 +103,12 @@ class Transform {
     bool euler_hint_valid_ = true;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 local_from_world_{1.0f};
+    mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable vec3 lossy_scale_{1.0f};
+    mutable bool dirty_ = true;
+    mutable bool inverse_valid_ = false;
 };
 
 }  // namespace engine

@@ -165,3 +165,164 @@ TEST(Transform, LookAtFacesTheTargetUnderARotatedParentAndIgnoresItsOwnPosition)
     eye.Transform().Look_At(eye.Transform().Position());
     EXPECT_LT(Degrees_Between(eye.Transform().Rotation(), before), 1e-3f);
 }
+
+namespace {
+
+// World values rebuilt from the local poses alone, which every cached read must agree with.
+glm::mat4 Fresh_World(const engine::Transform& t) {
+    glm::mat4 m = t.Local_Matrix();
+    for (const engine::Transform* p = t.Parent(); p; p = p->Parent()) m = p->Local_Matrix() * m;
+    return m;
+}
+quat Fresh_Rotation(const engine::Transform& t) {
+    quat q = t.Local_Rotation();
+    for (const engine::Transform* p = t.Parent(); p; p = p->Parent()) q = p->Local_Rotation() * q;
+    return q;
+}
+vec3 Fresh_Scale(const engine::Transform& t) {
+    vec3 s = t.Local_Scale();
+    for (const engine::Transform* p = t.Parent(); p; p = p->Parent()) s *= p->Local_Scale();
+    return s;
+}
+
+void Expect_Fresh(const engine::Transform& t, const std::string& when) {
+    SCOPED_TRACE(t.Owner().Name() + " " + when);
+    const glm::mat4 fresh = Fresh_World(t);
+    const glm::mat4 cached = t.World_From_Local();
+    float worst = 0.0f, size = 1.0f;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            worst = std::max(worst, std::abs(cached[c][r] - fresh[c][r]));
+            size = std::max(size, std::abs(fresh[c][r]));
+        }
+    EXPECT_LT(worst, 1e-4f * size);
+    Expect_Near(t.Position(), vec3(fresh[3]), 1e-4f * size);
+    EXPECT_LT(Degrees_Between(t.Rotation(), Fresh_Rotation(t)), 1e-2f);
+    Expect_Near(t.Lossy_Scale(), Fresh_Scale(t));
+    Expect_Near(t.Inverse_Transform_Point(vec3(fresh * glm::vec4(0.5f, -1, 2, 1))), vec3(0.5f, -1, 2),
+                1e-3f * size);
+}
+
+}  // namespace
+
+// Each step reads some transforms first, so a cache that misses a change above it shows.
+TEST(Transform, CachedWorldValuesFollowEveryChangeAboveThem) {
+    engine::World w(test::Test_Options());
+    engine::Transform& top = w.Create_Object("Top").Transform();
+    engine::Transform& mid = w.Create_Object("Mid", &top.Owner()).Transform();
+    engine::Transform& low = w.Create_Object("Low", &mid.Owner()).Transform();
+    engine::Transform& other = w.Create_Object("Other").Transform();
+    top.Set_Local_Euler_Angles({10, 30, 0});
+    mid.Set_Local_Position({1, 2, 3});
+    mid.Set_Local_Euler_Angles({0, 90, 20});
+    mid.Set_Local_Scale({2, 1, 3});
+    low.Set_Local_Position({0, 1, 0});
+    other.Set_Local_Position({-4, 0, 2});
+    other.Set_Local_Euler_Angles({0, -45, 0});
+
+    // A grandchild read after its grandparent moves, also once the middle alone was read in between.
+    Expect_Fresh(low, "first read");
+    top.Set_Local_Position({5, 0, 0});
+    Expect_Fresh(low, "after the grandparent moved");
+    top.Set_Local_Euler_Angles({0, 60, 0});
+    Expect_Fresh(mid, "after the grandparent turned");
+    top.Set_Local_Scale({1, 2, 1});
+    Expect_Fresh(low, "after the grandparent scaled with the middle read in between");
+
+    // A child placed in world space keeps its local pose when the parent then moves.
+    low.Set_Position({3, -1, 4});
+    Expect_Near(low.Position(), vec3(3, -1, 4));
+    const vec3 local = low.Local_Position();
+    mid.Set_Local_Rotation(engine::Quat_From_Euler({45, 0, 0}));
+    Expect_Near(low.Local_Position(), local);
+    Expect_Fresh(low, "after the parent turned under a world-placed child");
+
+    // Placing it again after the parent moved uses the parent's new pose, not the old one.
+    low.Set_Position({3, -1, 4});
+    mid.Set_Local_Position({0, 0, -2});
+    low.Set_Position({-2, 5, 1});
+    Expect_Near(low.Position(), vec3(-2, 5, 1));
+    low.Set_Rotation(engine::Quat_From_Euler({0, 15, 0}));
+    mid.Set_Local_Scale({1, 1, 0.5f});
+    low.Set_Rotation(engine::Quat_From_Euler({0, 25, 0}));
+    EXPECT_LT(Degrees_Between(low.Rotation(), engine::Quat_From_Euler({0, 25, 0})), 1e-3f);
+
+    // Reparented without keeping the pose, the subtree follows the new parent at once and after.
+    Expect_Fresh(low, "before reparenting");
+    Expect_Fresh(other, "before reparenting");
+    mid.Set_Parent(&other, false);
+    Expect_Fresh(low, "after its parent was reparented");
+    other.Set_Local_Position({0, 7, 0});
+    Expect_Fresh(low, "after the new grandparent moved");
+    top.Set_Local_Position({-9, 0, 0});
+    Expect_Fresh(low, "after the old grandparent moved");
+
+    // Kept in place when reparented under a parent that is itself out of date.
+    const vec3 before = low.Position();
+    top.Set_Local_Euler_Angles({0, -30, 10});
+    low.Set_Parent(&top);
+    Expect_Near(low.Position(), before);
+    Expect_Fresh(low, "after reparenting with its pose kept");
+    low.Set_Parent(nullptr);
+    Expect_Near(low.Position(), before);
+    Expect_Fresh(low, "as a root");
+}
+
+// A long mixed run of edits and reads on a small tree, every read checked against the poses.
+TEST(Transform, CachedWorldValuesMatchTheLocalPosesThroughAnyMixOfEdits) {
+    engine::World w(test::Test_Options());
+    std::vector<engine::Transform*> ts;
+    for (int i = 0; i < 6; ++i) {
+        engine::Object* parent = i == 0 || i == 3 ? nullptr : &ts[static_cast<size_t>(i - 1)]->Owner();
+        ts.push_back(&w.Create_Object("T" + std::to_string(i), parent).Transform());
+    }
+    unsigned state = 12345u;
+    const auto next = [&state](int n) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(n));
+    };
+    const auto in = [&next](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(next(1001)) / 1000.0f;
+    };
+    const auto some_vec = [&in](float lo, float hi) { return vec3(in(lo, hi), in(lo, hi), in(lo, hi)); };
+    for (int step = 0; step < 3000; ++step) {
+        engine::Transform& t = *ts[static_cast<size_t>(next(6))];
+        const std::string when = "at step " + std::to_string(step);
+        switch (next(10)) {
+            case 0:
+                t.Set_Local_Position(some_vec(-3, 3));
+                break;
+            case 1:
+                t.Set_Local_Euler_Angles(some_vec(-180, 180));
+                break;
+            case 2:
+                t.Set_Local_Rotation(engine::Quat_From_Euler(some_vec(-180, 180)));
+                break;
+            case 3:
+                t.Set_Local_Scale(some_vec(0.5f, 2));
+                break;
+            case 4: {
+                const vec3 p = some_vec(-3, 3);
+                t.Set_Position(p);
+                Expect_Near(t.Position(), p, 1e-3f);
+                break;
+            }
+            case 5: {
+                const quat q = engine::Quat_From_Euler(some_vec(-180, 180));
+                t.Set_Rotation(q);
+                EXPECT_LT(Degrees_Between(t.Rotation(), q), 1e-2f) << when;
+                break;
+            }
+            case 6: {
+                // A cycle is refused by Set_Parent itself.
+                const int to = next(7);
+                t.Set_Parent(to == 6 ? nullptr : ts[static_cast<size_t>(to)], next(2) == 0);
+                break;
+            }
+            default:
+                Expect_Fresh(t, when);
+                break;
+        }
+        if (HasFailure()) break;
+    }
+}
