@@ -2,6 +2,8 @@
 // Counts heap allocations in a benchmark program: include it in exactly one .cpp of the
 // program (it replaces the global operator new), then read Allocation_Count() around the
 // measured work.
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -16,6 +18,15 @@ inline std::size_t& Allocation_Counter() {
 }
 inline std::size_t Allocation_Count() {
     return Allocation_Counter();
+}
+// Counters every steady benchmark reports: allocations per iteration since `before` was read,
+// and the time per item when each iteration handles `items` of them.
+inline double Allocations_Per_Iteration(const benchmark::State& state, std::size_t before) {
+    return static_cast<double>(Allocation_Count() - before) / static_cast<double>(state.iterations());
+}
+inline benchmark::Counter Time_Per_Item(const benchmark::State& state, double items) {
+    return benchmark::Counter(static_cast<double>(state.iterations()) * items,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 }  // namespace bench
 

@@ -42,9 +42,7 @@ void BM_Listener_Pass(benchmark::State& state) {
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) list.Pass();
     const double allocs = static_cast<double>(bench::Allocation_Count() - before);
-    state.counters["ns_per_callback"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_callback"] = bench::Time_Per_Item(state, n);
     state.counters["allocs_per_pass"] = allocs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Listener_Pass)->Arg(1)->Arg(10)->Arg(1000);
@@ -62,26 +60,26 @@ void BM_Game_Control_Update_Pass(benchmark::State& state) {
     world.Step(1.0f / 60);
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) gc.Update();
-    state.counters["allocs_per_pass"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
-    state.counters["ns_per_callback"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_pass"] = bench::Allocations_Per_Iteration(state, before);
+    state.counters["ns_per_callback"] = bench::Time_Per_Item(state, n);
 }
 BENCHMARK(BM_Game_Control_Update_Pass)->Arg(1)->Arg(10)->Arg(1000);
 
-void BM_Engine_Frame(benchmark::State& state) {
+// A frame of range(0) objects, each with one C.
+template <class C>
+void Frame_Of(benchmark::State& state) {
     engine::World world;
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) world.Create_Object("O").Add_Component<Counter>();
+    for (int i = 0; i < n; ++i) world.Create_Object("O").Add_Component<C>();
     for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) world.Step(1.0f / 60);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = bench::Allocations_Per_Iteration(state, before);
+    state.counters["ns_per_object"] = bench::Time_Per_Item(state, n);
+}
+
+void BM_Engine_Frame(benchmark::State& state) {
+    Frame_Of<Counter>(state);
 }
 BENCHMARK(BM_Engine_Frame)->Arg(1000)->Arg(10000);
 
@@ -90,17 +88,7 @@ struct Bench_Idle : engine::Component {};
 ENGINE_REGISTER_COMPONENT(Bench_Idle);
 
 void BM_Engine_Frame_Idle(benchmark::State& state) {
-    engine::World world;
-    const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) world.Create_Object("O").Add_Component<Bench_Idle>();
-    for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
-    const std::size_t before = bench::Allocation_Count();
-    for (auto _ : state) world.Step(1.0f / 60);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Frame_Of<Bench_Idle>(state);
 }
 BENCHMARK(BM_Engine_Frame_Idle)->Arg(1000)->Arg(10000);
 
@@ -132,9 +120,7 @@ void BM_Batch_Destroy(benchmark::State& state) {
         for (engine::Object* o : objects) world.Destroy(*o);
         world.Step(1.0f / 60);
     }
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = bench::Time_Per_Item(state, n);
 }
 BENCHMARK(BM_Batch_Destroy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -187,11 +173,8 @@ void BM_Routine_Resumes(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) world.Step(1.0f / 60);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = bench::Allocations_Per_Iteration(state, before);
+    state.counters["ns_per_routine"] = bench::Time_Per_Item(state, n);
 }
 BENCHMARK(BM_Routine_Resumes)->Arg(100)->Arg(1000);
 
@@ -210,8 +193,7 @@ void BM_Main_Scene_Frame(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) world.Step(1.0f / 60);
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) world.Step(1.0f / 60);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = bench::Allocations_Per_Iteration(state, before);
     state.counters["objects"] = static_cast<double>(world.Object_Count());
 }
 BENCHMARK(BM_Main_Scene_Frame);
@@ -229,9 +211,7 @@ void BM_System_Lookup(benchmark::State& state) {
         benchmark::DoNotOptimize(world.Get_System<engine::UI_Draw_Source>());  // an interface
         benchmark::DoNotOptimize(world.Get_System<Counter_System>());          // never added
     }
-    state.counters["ns_per_lookup"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 8,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_lookup"] = bench::Time_Per_Item(state, 8);
 }
 BENCHMARK(BM_System_Lookup);
 

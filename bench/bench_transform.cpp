@@ -53,11 +53,8 @@ void BM_Transform_World_Matrix_Reads(benchmark::State& state) {
     frame();
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(scene.leaves.size()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = bench::Allocations_Per_Iteration(state, before);
+    state.counters["ns_per_object"] = bench::Time_Per_Item(state, static_cast<double>(scene.leaves.size()));
 }
 BENCHMARK(BM_Transform_World_Matrix_Reads)->Arg(0)->Arg(1);
 
@@ -86,11 +83,8 @@ void BM_Transform_Set_Position_Loop(benchmark::State& state) {
     pass();
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) pass();
-    state.counters["allocs_per_pass"] =
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations());
-    state.counters["ns_per_set"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * per_pass,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_pass"] = bench::Allocations_Per_Iteration(state, before);
+    state.counters["ns_per_set"] = bench::Time_Per_Item(state, per_pass);
 }
 BENCHMARK(BM_Transform_Set_Position_Loop)->Arg(0)->Arg(1);
 

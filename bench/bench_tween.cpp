@@ -53,9 +53,7 @@ void Tween_Frame(benchmark::State& state) {
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) world.Step(1.0f / 60);
     const std::size_t allocations = bench::Allocation_Count() - before;
-    state.counters["ns_per_tween_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween_frame"] = bench::Time_Per_Item(state, count);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));

@@ -32,8 +32,7 @@ void BM_Drag_Dispatch(benchmark::State& state) {
         input.On_Drag({7.0f * dir, 3.0f});
         dir = -dir;
     }
-    state.counters["allocs_per_event"] = benchmark::Counter(
-        static_cast<double>(bench::Allocation_Count() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_event"] = benchmark::Counter(bench::Allocations_Per_Iteration(state, before));
     benchmark::DoNotOptimize(sink);
     Quorv::Clear();
 }

@@ -134,9 +134,16 @@ class Reader : public Fields {
         return true;
     }
 
-    Object* Resolve_Object(const Json& v, const std::string& field, bool& ok) {
+    // An empty reference (null or "") is null, or a load error when the field is required.
+    Object* Resolve_Object(const Json& v, const std::string& field, bool& ok, bool required = false) {
         ok = true;
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return nullptr;
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) {
+            if (required) {
+                Fail(field, "required reference is empty");
+                ok = false;
+            }
+            return nullptr;
+        }
         if (!v.is_string() || v.get<std::string>()[0] != '@') {
             Fail(field, "expected a reference \"@Path/To/Object\", got " + Describe(v));
             ok = false;
@@ -154,9 +161,8 @@ class Reader : public Fields {
     // A raw component pointer or a Ref to a component: the same reading, through ref's setter.
     void Read_Component(const Json& v, const Field_Ref& ref, const std::string& field) {
         bool ok;
-        Object* o = Resolve_Object(v, field, ok);
+        Object* o = Resolve_Object(v, field, ok, ref.Required);
         if (!ok) return;
-        if (!o && ref.Required) return Fail(field, "required reference is empty");
         if (!o) return ref.Set_Component(ref.Ptr, nullptr);
         for (const auto& c : o->Components())
             if (ref.Accepts(c.get())) return ref.Set_Component(ref.Ptr, c.get());
@@ -218,8 +224,7 @@ class Reader : public Fields {
             case Field_Kind::Ref: {
                 if (ref.Kind == Field_Kind::Ref && !ref.Set_Object) return Read_Component(v, ref, field);
                 bool ok;
-                Object* o = Resolve_Object(v, field, ok);
-                if (ok && !o && ref.Required) return Fail(field, "required reference is empty");
+                Object* o = Resolve_Object(v, field, ok, ref.Required);
                 if (!ok) return;
                 if (ref.Set_Object)
                     ref.Set_Object(ref.Ptr, o);

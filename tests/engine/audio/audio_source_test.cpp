@@ -17,6 +17,7 @@
 #include "engine/haptics/haptic_recorder.h"
 #include "engine/haptics/sdl_controller_haptics.h"
 #include "tests/engine/audio/audio_test_util.h"
+#include "tests/engine/core/special_files.h"
 
 using namespace audio_test;
 using engine::Audio_Call_Kind;
@@ -146,28 +147,16 @@ TEST_F(Audio_World, Bad_Clip_Logs_The_File_And_Object_And_Stays_Silent) {
 
 // These used to block the start (a FIFO) or read without end (a device).
 TEST_F(Audio_World, Special_Files_At_A_Clip_Name_Are_Named_And_The_Source_Stays_Silent) {
-    std::filesystem::create_directory(assets.Root / "sounds/folder.wav");
-    ASSERT_EQ(::mkfifo((assets.Root / "sounds/fifo.wav").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", assets.Root / "sounds/zero.wav");
-    std::filesystem::create_symlink("/dev/urandom", assets.Root / "sounds/random.wav");
-    const struct {
-        const char* Clip;
-        const char* Reason;
-    } cases[] = {
-        {"sounds/folder.wav", "is a folder"},
-        {"sounds/fifo.wav", "is a FIFO"},
-        {"sounds/zero.wav", "is a device"},
-        {"sounds/random.wav", "is a device"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test_support::Make_Special_Files(assets.Root / "sounds", ".wav")) {
+        const std::string clip = "sounds/" + c.Name;
         engine::Log_Capture log;
         world->Begin_Batch();
-        auto& s = Source("Odd", c.Clip);
+        auto& s = Source("Odd", clip);
         world->End_Batch();
-        EXPECT_EQ(s.Loaded_Clip(), nullptr) << c.Clip;
-        ASSERT_EQ(log.Lines().size(), 1u) << c.Clip;
+        EXPECT_EQ(s.Loaded_Clip(), nullptr) << clip;
+        ASSERT_EQ(log.Lines().size(), 1u) << clip;
         const std::string& line = log.Lines()[0].Text;
-        EXPECT_NE(line.find(c.Clip), std::string::npos) << line;
+        EXPECT_NE(line.find(clip), std::string::npos) << line;
         EXPECT_NE(line.find(c.Reason), std::string::npos) << line;
         s.Play();
     }

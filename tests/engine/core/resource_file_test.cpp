@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/engine/core/special_files.h"
 #include "tests/engine/services/temp_dir.h"
 
 namespace {
@@ -29,20 +30,10 @@ TEST(Resource_File, Reads_A_Regular_File_Whole_Also_Through_A_Link) {
 // end, or an abort.
 TEST(Resource_File, Refuses_What_Is_Not_A_Regular_File_Or_Is_Too_Large) {
     Temp_Dir dir;
-    fs::create_directory(dir.Path() / "folder.png");
-    ASSERT_EQ(::mkfifo((dir.Path() / "fifo.wav").c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", dir.Path() / "zero.png");
+    auto cases = test_support::Make_Special_Files(dir.Path(), ".png");
     test_support::Write_Bytes(dir.Path() / "big.json", std::string(101, 'x'));
-    const struct {
-        const char* Name;
-        const char* Reason;
-    } cases[] = {
-        {"folder.png", "is a folder"},
-        {"fifo.wav", "is a FIFO"},
-        {"zero.png", "is a device"},
-        {"big.json", "larger than the limit of 100 bytes"},
-        {"missing.png", "cannot open (No such file or directory)"},
-    };
+    cases.push_back({"big.json", "larger than the limit of 100 bytes"});
+    cases.push_back({"missing.png", "cannot open (No such file or directory)"});
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(engine::Read_Resource_File(dir.Path() / c.Name, 100, error)) << c.Name;

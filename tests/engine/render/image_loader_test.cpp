@@ -8,6 +8,8 @@
 #include <array>
 #include <fstream>
 
+#include "tests/engine/core/special_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,16 +128,7 @@ TEST_F(Render_Image_Loader, A_Header_Claiming_Too_Many_Pixels_Is_Refused_Before_
 TEST_F(Render_Image_Loader, Special_Files_At_A_Sprite_Name_Are_Named_And_The_Rest_Load) {
     std::string error;
     ASSERT_TRUE(engine::Write_Png(dir / "good.png", Checker(2, 2), error)) << error;
-    fs::create_directory(dir / "folder.png");
-    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", dir / "zero.png");
-    fs::create_symlink("/dev/urandom", dir / "random.png");
-    const std::array<std::pair<const char*, const char*>, 4> cases = {{
-        {"folder.png", "is a folder"},
-        {"fifo.png", "is a FIFO"},
-        {"zero.png", "is a device"},
-        {"random.png", "is a device"},
-    }};
+    const auto cases = test_support::Make_Special_Files(dir, ".png");
     for (const auto& [name, reason] : cases) {
         EXPECT_FALSE(engine::Load_Image(dir / name, error)) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;

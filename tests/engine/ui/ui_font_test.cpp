@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_font_check.h"
 #include "engine/ui/ui_system.h"
+#include "tests/engine/core/special_files.h"
 #include "tests/engine/services/temp_dir.h"
 #include "tests/test_support.h"
 
@@ -210,27 +211,15 @@ TEST(UI_Font, A_Bad_Preferred_Font_Falls_Back_To_The_System_One_And_Says_Why) {
     Font_Bytes cut = *intact;
     cut.B.resize(cut.B.size() / 2);
     test_support::Write_Bytes(dir.Path() / "cut.ttf", {cut.B.begin(), cut.B.end()});
-    fs::create_directory(dir.Path() / "folder.ttf");
-    ASSERT_EQ(::mkfifo((dir.Path() / "fifo.ttf").c_str(), 0600), 0);
-    fs::create_symlink("/dev/zero", dir.Path() / "zero.ttf");
-    fs::create_symlink("/dev/urandom", dir.Path() / "random.ttf");
-    const struct {
-        const char* Name;
-        const char* Reason;
-    } cases[] = {
-        {"cut.ttf", "runs past the end of the file"},
-        {"folder.ttf", "is a folder"},
-        {"fifo.ttf", "is a FIFO"},
-        {"zero.ttf", "is a device"},
-        {"random.ttf", "is a device"},
-        {"missing.ttf", ""},
-    };
+    auto cases = test_support::Make_Special_Files(dir.Path(), ".ttf");
+    cases.insert(cases.begin(), {"cut.ttf", "runs past the end of the file"});
+    cases.push_back({"missing.ttf", ""});
     for (const auto& c : cases) {
         std::string error;
         const auto font = engine::UI_Font::Load_Default(error, dir.Path() / c.Name);
         ASSERT_TRUE(font) << c.Name << ": " << error;
         EXPECT_EQ(font->Atlas().Width, 1024);
-        if (*c.Reason == '\0') {
+        if (c.Reason.empty()) {
             EXPECT_EQ(error, "") << "a missing preferred font is no news";
             continue;
         }
