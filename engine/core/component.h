@@ -15,6 +15,8 @@ class Object;
 class Transform;
 class World;
 class Fields;
+class Collider;
+class Data_Check;
 
 // The per-frame hooks a component type overrides; the World walks each hook only over the
 // components that have it.
@@ -61,6 +63,12 @@ class Component : public Life_Holder {
     virtual void Late_Update() {}
     virtual void On_Disable() {}
     virtual void On_Destroy() {}
+    // After the physics step in which a trigger pair began or ended to overlap; `other` is
+    // the volume on the far side. Also called on the components of a body's object.
+    virtual void On_Trigger_Enter(Collider& /*other*/) {}
+    virtual void On_Trigger_Exit(Collider& /*other*/) {}
+    // Level-data rules the loader cannot know; the level checker calls it without playing.
+    virtual void Check_Data(Data_Check& /*check*/) const {}
 
   private:
     friend class World;

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -17,7 +18,19 @@ ENGINE_REGISTER_COMPONENT_ORDER(UI_Canvas, -90);
 void UI_Canvas::Reflect(Fields& f) {
     f.Field("Reference_Resolution", Reference_Resolution)
         .Field("Match_Width_Or_Height", Match_Width_Or_Height)
-        .Field("Sort_Order", Sort_Order);
+        .Field("Sort_Order", Sort_Order)
+        .Field("Render_Mode", Render_Mode)
+        .Field("World_Camera", World_Camera);
+}
+
+std::span<const std::string_view> Enum_Names(Canvas_Render_Mode) {
+    static constexpr std::string_view names[] = {"Screen_Space", "World_Space"};
+    return names;
+}
+
+void UI_Canvas::Set_World_Space(Camera* camera) {
+    Render_Mode = Canvas_Render_Mode::World_Space;
+    World_Camera = camera;
 }
 
 void UI_Canvas::Awake() {

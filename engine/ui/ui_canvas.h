@@ -9,11 +9,20 @@
 
 namespace engine {
 
+class Camera;
+
+// Screen space covers the screen; world space draws the canvas as a rectangle in the 3D
+// scene at its object's transform (one canvas unit is one local unit), seen by World_Camera.
+enum class Canvas_Render_Mode { Screen_Space, World_Space };
+std::span<const std::string_view> Enum_Names(Canvas_Render_Mode);
+
 class UI_Canvas : public Component {
   public:
     vec2 Reference_Resolution{1080.0f, 1920.0f};
     float Match_Width_Or_Height = 0.5f;
     int Sort_Order = 0;
+    Canvas_Render_Mode Render_Mode = Canvas_Render_Mode::Screen_Space;
+    Camera* World_Camera = nullptr;
 
     void Reflect(Fields& f) override;
     void Awake() override;
@@ -22,6 +31,8 @@ class UI_Canvas : public Component {
     void On_Disable() override;
 
     // For the World's current screen size.
+    void Set_World_Space(Camera* camera);
+
     float Scale_Factor() const;
     vec2 Size() const;
     // For a given screen size in pixels.
