@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Write_File(assets.Path() / "prefabs" / "Spinner.json", R"({"objects": [{"name": "Spinner",
             "components": [{"type": "Object_Rotator", "Rotation": [0, 90, 0]}, {"type": "Object_Rotator"}],
             "children": [{"name": "Shown", "components": [{"type": "Delay_Show_Element", "Element": "@Spinner"}]}]}]})");
-        fuzz::Write_File(assets.Path() / "prefabs" / "Pair.json", R"({"objects": [{"name": "Pair", "children": [
+        fuzz::Write_File(assets.Path() / "prefabs" / "Pair.json",
+                         R"({"objects": [{"name": "Pair", "children": [
             {"prefab": "prefabs/Spinner.json", "name": "Left"},
             {"prefab": "prefabs/Spinner.json", "name": "Right",
              "overrides": {"Shown": {"Delay_Show_Element": {"Element": "@Pair/Left"}}}}]}]})");
