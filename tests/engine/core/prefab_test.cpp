@@ -210,6 +210,8 @@ TEST_F(Prefab_Files, EachKindNamesTheFileTheObjectTheFieldAndWhoUsesThePrefab) {
          R"(scenes/Bad.json: object "P": field "prefab": prefab "prefabs/None.json" not found under the assets folder)"},
         {"prefab outside the assets", R"({"prefab": "../prefabs/Box.json", "name": "P"})",
          R"(scenes/Bad.json: object "P": field "prefab": prefab "../prefabs/Box.json" must stay inside the assets folder)"},
+        {"prefab path with a NUL", R"({"prefab": "prefabs/Box.json\u0000.txt", "name": "P"})",
+         R"(scenes/Bad.json: object "P": field "prefab": a prefab path may not contain a NUL character)"},
         {"prefab that is no path", R"({"prefab": 3})",
          R"(scenes/Bad.json: object "objects[0]": field "prefab": expected the path of a prefab file under the assets folder)"},
         {"malformed prefab", R"({"prefab": "prefabs/Broken.json", "name": "P"})",
@@ -290,6 +292,23 @@ TEST_F(Prefab_Files, NestingLimitsHoldAcrossPrefabs) {
     Write("prefabs/Deep.json", R"({"objects": [)" + Chain(half, "") + "]}");
     const std::string error = Load_Instance(Chain(half, R"({"prefab": "prefabs/Deep.json"})"));
     EXPECT_NE(error.find("objects nest at most 63 deep, through prefabs too"), std::string::npos) << error;
+}
+
+TEST_F(Prefab_Files, InstancesOfInstancesCannotMultiplyWithoutEnd) {
+    // Each level holds sixteen of the one below: six levels would be over a million objects.
+    Write("prefabs/L1.json", R"({"objects": [{"name": "L1"}]})");
+    for (int level = 2; level <= 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 16; ++i)
+            children += std::string(i ? ", " : "") + R"({"prefab": "prefabs/L)" + std::to_string(level - 1) +
+                        R"(.json"})";
+        Write("prefabs/L" + std::to_string(level) + ".json", R"({"objects": [{"name": "L)" +
+                                                                 std::to_string(level) +
+                                                                 R"(", "children": [)" + children + "]}]}");
+    }
+    test::Quiet_Log quiet;
+    const std::string error = Load_Instance(R"({"prefab": "prefabs/L6.json"})");
+    EXPECT_NE(error.find("the scene makes more than 131072 objects"), std::string::npos) << error;
 }
 
 TEST_F(Prefab_Files, AFailedInstanceAmongGoodOnesRunsNoHook) {
