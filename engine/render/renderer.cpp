@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
@@ -210,8 +211,12 @@ bool Renderer::Init(std::string& error) {
     glGenTextures(1, &white_texture_);
     glBindTexture(GL_TEXTURE_2D, white_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled as the images are (one pixel reads the same either way): drivers that compile a
+    // shader per kind of sampling then compile one, not two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     meshes_.reserve(64);
     textures_.reserve(128);
@@ -232,6 +237,9 @@ bool Renderer::Init(std::string& error) {
 void Renderer::Release_Gl() {
     if (!ready_) return;
     ready_ = false;
+    prepared_ = false;
+    prepared_source_ = nullptr;
+    prepared_images_.clear();
     for (auto& [key, g] : meshes_) {
         Delete_Vao(g.Vao);
         Delete_Buffer(g.Vertices);
@@ -300,6 +308,7 @@ Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& me
         return nullptr;
     }
     if (mesh->Indices.empty()) return nullptr;
+    ++stats_.Meshes_Uploaded;
     upload_scratch_.clear();
     for (size_t i = 0; i < mesh->Positions.size(); ++i) {
         const vec3 p = mesh->Positions[i], n = mesh->Normals[i];
@@ -344,6 +353,7 @@ GLuint Renderer::Texture_For(const Image_Data* image) {
         t.Height == image->Height)
         return t.Id;
     if (!t.Id) glGenTextures(1, &t.Id);
+    ++stats_.Textures_Uploaded;
     glBindTexture(GL_TEXTURE_2D, t.Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.Width == image->Width && t.Height == image->Height)
@@ -379,7 +389,7 @@ void Renderer::Release_Stale(long long unused_frames) {
         it = meshes_.erase(it);
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.Last_Used >= frame_ - unused_frames) {
+        if (it->second.Pinned || it->second.Last_Used >= frame_ - unused_frames) {
             ++it;
             continue;
         }
@@ -388,19 +398,121 @@ void Renderer::Release_Stale(long long unused_frames) {
     }
 }
 
-void Renderer::Draw(World& world) {
-    if (!ready_) return;
-    ++frame_;
-    stats_ = {};
+bool Renderer::Bind_Target(World& world, int& w, int& h) {
     Screen& screen = Screen::Of(world);
-    const int w = std::max(screen.Width, 1), h = std::max(screen.Height, 1);
+    w = std::max(screen.Width, 1);
+    h = std::max(screen.Height, 1);
     if (options_.Offscreen) {
-        if (!Ensure_Target(w, h)) return;
+        if (!Ensure_Target(w, h)) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
+    return true;
+}
+
+void Renderer::Prepare(World& world) {
+    if (!ready_) return;
+    prepared_ = true;
+    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
+    prepared_source_ = source;
+    for (int k = 0; k < static_cast<int>(Mesh_Kind::Custom); ++k)
+        if (const auto mesh = Builtin_Mesh(static_cast<Mesh_Kind>(k))) Gpu_For(mesh);
+    prepared_images_.clear();
+    if (source) source->Prepare_Draw(prepared_images_);
+    for (const Image_Data* image : prepared_images_) {
+        Texture_For(image);
+        if (auto it = textures_.find(image); it != textures_.end()) it->second.Pinned = true;
+    }
+    int w = 0, h = 0;
+    if (Bind_Target(world, w, h)) Warm_Up();
+}
+
+void Renderer::Warm_Up() {
+    const auto box = Builtin_Mesh(Mesh_Kind::Box);
+    Gpu_Mesh* g = Gpu_For(box);
+    if (!g) return;
+    // A speck at the middle of the target, which the first frame clears.
+    const glm::mat4 speck = glm::scale(glm::mat4(1.0f), vec3(0.01f));
+    const Instance instance{speck, glm::mat3(1.0f), vec4(1.0f), vec4(0.0f)};
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    instance_capacity_ = std::max(instance_capacity_, sizeof(Instance));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Instance), &instance);
+
+    glUseProgram(mesh_program_.Id());
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(identity));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    Draw_Group({g, false, 1, 0});
+    Draw_Group({g, true, 1, 0});
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    Draw_Group({g, false, 1, 0});
+
+    // One small triangle for the UI programs, with each kind of texture they sample.
+    const UI_Vertex corner[3] = {{vec2(0.0f), vec2(0.0f), vec4(1.0f)},
+                                 {vec2(4.0f, 0.0f), vec2(1.0f, 0.0f), vec4(1.0f)},
+                                 {vec2(0.0f, 4.0f), vec2(0.0f, 1.0f), vec4(1.0f)}};
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corner, corner, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    auto each_texture = [&] {
+        glBindTexture(GL_TEXTURE_2D, white_texture_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (const Image_Data* image : prepared_images_) {
+            glBindTexture(GL_TEXTURE_2D, Texture_For(image));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    };
+    glDisable(GL_CULL_FACE);
+    glUseProgram(ui_world_program_.Id());
+    const glm::mat4 tiny = glm::scale(glm::mat4(1.0f), vec3(0.005f));
+    glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(tiny));
+    glUniform1i(ui_world_texture_, 0);
+    each_texture();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(ui_program_.Id());
+    glUniform2f(ui_screen_, 1000.0f, 1000.0f);
+    glUniform1i(ui_texture_, 0);
+    each_texture();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    each_texture();
+    glDisable(GL_SCISSOR_TEST);
+
+    const float particle[3 * Particle_Floats] = {0, 0, 0, 0, 0, 1,     1, 1, 1, 0.01f, 0, 0, 1, 0,
+                                                 1, 1, 1, 1, 0, 0.01f, 0, 0, 1, 1,     1, 1, 1};
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof particle, particle, GL_STREAM_DRAW);
+    glUseProgram(particle_program_.Id());
+    glUniformMatrix4fv(particle_view_proj_, 1, GL_FALSE, glm::value_ptr(identity));
+    glEnable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    // The driver compiles on the draws; waiting here keeps that out of the first frame.
+    glFinish();
+}
+
+void Renderer::Draw(World& world) {
+    if (!ready_) return;
+    if (!prepared_ || world.Get_System<UI_Draw_Source>() != prepared_source_) Prepare(world);
+    ++frame_;
+    stats_ = {};
+    int w = 0, h = 0;
+    if (!Bind_Target(world, w, h)) return;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -32,6 +32,9 @@ struct Render_Stats {
     int Meshes_Culled = 0;
     int Particles_Drawn = 0;
     int UI_Batches = 0;
+    // Work that belongs to loading; a steady frame has none.
+    int Meshes_Uploaded = 0;
+    int Textures_Uploaded = 0;
 };
 
 class Renderer : public System {
@@ -44,6 +47,12 @@ class Renderer : public System {
     // Builds the shaders and buffers; error says what the driver refused.
     bool Init(std::string& error);
     bool Ready() const { return ready_; }
+    // Before the first frame (Draw does it when it has not been done, or for a new UI source):
+    // uploads the built-in meshes and the UI's fixed images (the font atlas, baked now), and
+    // draws a few pixels with every program in every state a frame uses, so the driver
+    // finishes compiling them here rather than in the first frame that needs each one.
+    void Prepare(World& world);
+    bool Prepared() const { return prepared_; }
     void Draw(World& world) override;
     void Release_Unused(World& world) override;
     void Shutdown(World& world) override;
@@ -92,6 +101,7 @@ class Renderer : public System {
         const std::uint8_t* Pixels = nullptr;
         int Width = 0, Height = 0;
         long long Last_Used = 0;
+        bool Pinned = false;  // prepared: kept while unused
     };
     struct Blended {
         Mesh_Renderer* Mesh;
@@ -101,6 +111,8 @@ class Renderer : public System {
         bool Mirrored;
     };
 
+    bool Bind_Target(World& world, int& width, int& height);
+    void Warm_Up();
     bool Ensure_Target(int width, int height);
     void Free_Target();
     void Release_Stale(long long unused_frames);
@@ -118,6 +130,9 @@ class Renderer : public System {
 
     Renderer_Options options_;
     bool ready_ = false;
+    bool prepared_ = false;
+    const UI_Draw_Source* prepared_source_ = nullptr;
+    std::vector<const Image_Data*> prepared_images_;
     Gl_Program mesh_program_, particle_program_, ui_program_, ui_world_program_;
     struct {
         GLint View_Proj, To_Light, Light_Color, Ambient;

@@ -221,7 +221,8 @@ TEST_F(Render_Scene_Draw, Draw_Calls_Follow_Meshes_And_Winding_Not_Materials) {
         int i = 0;
         for (const Item& it : c.Items) {
             const vec3 scale = it.Mirrored ? vec3(-0.3f, 0.3f, 0.3f) : vec3(0.3f);
-            auto& m = Add_Mesh(it.Kind, vec4(0.25f * float(++i), 0.5f, 0.5f, it.Alpha),
+            ++i;
+            auto& m = Add_Mesh(it.Kind, vec4(0.25f * float(i), 0.5f, 0.5f, it.Alpha),
                                vec3(float(i) * 0.4f - 1.0f, 0.0f, 6.0f - it.Depth), scale);
             made.push_back(&m.Game_Object());
         }
