@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Camera;
 class Mesh_Renderer;
 
 struct Renderer_Options {
@@ -118,7 +119,8 @@ class Renderer : public System {
     void Release_Stale(long long unused_frames);
     Gpu_Mesh* Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh);
     GLuint Texture_For(const Image_Data* image);
-    void Draw_Meshes(World& world, const glm::mat4& view_proj);
+    void Draw_Sky(const Camera& camera, float aspect);
+    void Draw_Meshes(World& world, const glm::mat4& view_proj, const Camera& camera);
     static Instance Instance_Of(const Mesh_Renderer& m, const glm::mat4& model);
     int Group_For(Gpu_Mesh& g, bool mirrored);
     void Draw_Group(const Group& group);
@@ -135,8 +137,13 @@ class Renderer : public System {
     std::vector<const Image_Data*> prepared_images_;
     Gl_Program mesh_program_, particle_program_, ui_program_, ui_world_program_;
     struct {
-        GLint View_Proj, To_Light, Light_Color, Ambient;
+        GLint View_Proj, To_Light, Light_Color, Ambient, Eye, Fog_Color, Fog;
     } mesh_u_{};
+    struct {
+        GLint Forward, Right, Up, Top, Horizon;
+    } sky_u_{};
+    Gl_Program sky_program_;
+    GLuint sky_vao_ = 0;  // no attributes: the sky's corners come from the vertex number
     GLint particle_view_proj_ = -1;
     GLint ui_screen_ = -1, ui_texture_ = -1;
     GLint ui_world_clip_ = -1, ui_world_texture_ = -1;
