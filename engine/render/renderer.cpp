@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
@@ -23,30 +24,72 @@ namespace {
 constexpr const char* Mesh_Vertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in mat3 a_normal_matrix;
+layout(location = 9) in vec4 a_color;
+layout(location = 10) in vec4 a_emission_unlit;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
+uniform vec3 u_eye;
 out vec3 v_normal;
+out vec3 v_from_eye;  // affine in the position, so it interpolates exactly
+flat out vec4 v_color;
+flat out vec4 v_emission_unlit;
 void main() {
-    v_normal = u_normal_matrix * a_normal;
-    gl_Position = u_view_proj * (u_model * vec4(a_position, 1.0));
+    v_normal = a_normal_matrix * a_normal;
+    v_color = a_color;
+    v_emission_unlit = a_emission_unlit;
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_from_eye = world.xyz - u_eye;
+    gl_Position = u_view_proj * world;
 }
 )";
 
 constexpr const char* Mesh_Fragment = R"(#version 300 es
 precision mediump float;
 in vec3 v_normal;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform float u_unlit;
+in highp vec3 v_from_eye;  // squared, hundreds of units pass what half floats hold
+flat in vec4 v_color;
+flat in vec4 v_emission_unlit;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform highp vec3 u_fog;  // start, 1 / (end - start), on (0 or 1)
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
-    vec3 lit = u_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
-    o_color = vec4(mix(lit, u_color.rgb, u_unlit) + u_emission, u_color.a);
+    vec3 lit = v_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
+    vec3 c = mix(lit, v_color.rgb, v_emission_unlit.w) + v_emission_unlit.rgb;
+    highp float distance = length(v_from_eye);
+    float fog = clamp((distance - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    o_color = vec4(mix(c, u_fog_color, fog), v_color.a);
+}
+)";
+
+// The sky behind everything: one triangle over the screen; each pixel's view ray, from the
+// camera's basis, picks its colour by how far above the horizon it points.
+constexpr const char* Sky_Vertex = R"(#version 300 es
+uniform vec3 u_forward;
+uniform vec3 u_right;  // scaled to the screen's edge
+uniform vec3 u_up;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    v_ray = u_forward + p.x * u_right + p.y * u_up;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* Sky_Fragment = R"(#version 300 es
+precision mediump float;
+in vec3 v_ray;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+out vec4 o_color;
+void main() {
+    float up = clamp(normalize(v_ray).y, 0.0, 1.0);
+    float t = 1.0 - (1.0 - up) * (1.0 - up);
+    o_color = vec4(mix(u_horizon, u_top, t), 1.0);
 }
 )";
 
@@ -88,6 +131,21 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// World-space canvases: canvas units placed in the scene.
+constexpr const char* UI_World_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_clip_from_canvas;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_clip_from_canvas * vec4(a_position, 0.0, 1.0);
 }
 )";
 
@@ -144,17 +202,23 @@ Renderer::~Renderer() {
 bool Renderer::Init(std::string& error) {
     if (!mesh_program_.Build("mesh", Mesh_Vertex, Mesh_Fragment, error) ||
         !particle_program_.Build("particle", Particle_Vertex, Particle_Fragment, error) ||
-        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error))
+        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error) ||
+        !ui_world_program_.Build("ui world", UI_World_Vertex_Shader, UI_Fragment_Shader, error) ||
+        !sky_program_.Build("sky", Sky_Vertex, Sky_Fragment, error))
         return false;
-    const GLuint mp = mesh_program_.Id();
-    mesh_u_ = {glGetUniformLocation(mp, "u_model"),         glGetUniformLocation(mp, "u_view_proj"),
-               glGetUniformLocation(mp, "u_normal_matrix"), glGetUniformLocation(mp, "u_color"),
-               glGetUniformLocation(mp, "u_emission"),      glGetUniformLocation(mp, "u_unlit"),
-               glGetUniformLocation(mp, "u_to_light"),      glGetUniformLocation(mp, "u_light_color"),
-               glGetUniformLocation(mp, "u_ambient")};
+    mesh_u_ = {mesh_program_.Uniform("u_view_proj"),   mesh_program_.Uniform("u_to_light"),
+               mesh_program_.Uniform("u_light_color"), mesh_program_.Uniform("u_ambient"),
+               mesh_program_.Uniform("u_eye"),         mesh_program_.Uniform("u_fog_color"),
+               mesh_program_.Uniform("u_fog")};
+    sky_u_ = {sky_program_.Uniform("u_forward"), sky_program_.Uniform("u_right"),
+              sky_program_.Uniform("u_up"), sky_program_.Uniform("u_top"), sky_program_.Uniform("u_horizon")};
+    glGenVertexArrays(1, &sky_vao_);
+    glGenBuffers(1, &instance_vbo_);
     particle_view_proj_ = particle_program_.Uniform("u_view_proj");
     ui_screen_ = ui_program_.Uniform("u_screen");
     ui_texture_ = ui_program_.Uniform("u_texture");
+    ui_world_clip_ = ui_world_program_.Uniform("u_clip_from_canvas");
+    ui_world_texture_ = ui_world_program_.Uniform("u_texture");
 
     glGenVertexArrays(1, &particle_vao_);
     glGenBuffers(1, &particle_vbo_);
@@ -190,12 +254,20 @@ bool Renderer::Init(std::string& error) {
     glGenTextures(1, &white_texture_);
     glBindTexture(GL_TEXTURE_2D, white_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled as the images are (one pixel reads the same either way): drivers that compile a
+    // shader per kind of sampling then compile one, not two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     meshes_.reserve(64);
     textures_.reserve(128);
     blended_.reserve(256);
+    groups_.reserve(64);
+    visible_.reserve(1024);
+    instances_.resize(1024);
+    world_ui_order_.reserve(16);
     upload_scratch_.reserve(4096);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
@@ -208,6 +280,9 @@ bool Renderer::Init(std::string& error) {
 void Renderer::Release_Gl() {
     if (!ready_) return;
     ready_ = false;
+    prepared_ = false;
+    prepared_source_ = nullptr;
+    prepared_images_.clear();
     for (auto& [key, g] : meshes_) {
         Delete_Vao(g.Vao);
         Delete_Buffer(g.Vertices);
@@ -223,10 +298,15 @@ void Renderer::Release_Gl() {
     Delete_Buffer(particle_ibo_);
     Delete_Vao(ui_vao_);
     Delete_Buffer(ui_vbo_);
+    Delete_Buffer(instance_vbo_);
+    instance_capacity_ = 0;
     Free_Target();
     mesh_program_.Reset();
     particle_program_.Reset();
     ui_program_.Reset();
+    ui_world_program_.Reset();
+    sky_program_.Reset();
+    Delete_Vao(sky_vao_);
 }
 
 void Renderer::Shutdown(World&) {
@@ -259,7 +339,7 @@ bool Renderer::Ensure_Target(int width, int height) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-const Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh) {
+Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh) {
     auto it = meshes_.find(mesh.get());
     // A dead entry at this address belongs to a mesh that was freed; this is a new one.
     if (it != meshes_.end() && !it->second.Source.expired())
@@ -273,6 +353,7 @@ const Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Dat
         return nullptr;
     }
     if (mesh->Indices.empty()) return nullptr;
+    ++stats_.Meshes_Uploaded;
     upload_scratch_.clear();
     for (size_t i = 0; i < mesh->Positions.size(); ++i) {
         const vec3 p = mesh->Positions[i], n = mesh->Normals[i];
@@ -296,6 +377,11 @@ const Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Dat
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
+    // One of each per instance; Draw_Group points them at the instance buffer.
+    for (GLuint a = Model_Attribute; a <= Emission_Attribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.Index_Count = static_cast<GLsizei>(mesh->Indices.size());
     return &g;
@@ -312,6 +398,7 @@ GLuint Renderer::Texture_For(const Image_Data* image) {
         t.Height == image->Height)
         return t.Id;
     if (!t.Id) glGenTextures(1, &t.Id);
+    ++stats_.Textures_Uploaded;
     glBindTexture(GL_TEXTURE_2D, t.Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.Width == image->Width && t.Height == image->Height)
@@ -347,7 +434,7 @@ void Renderer::Release_Stale(long long unused_frames) {
         it = meshes_.erase(it);
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.Last_Used >= frame_ - unused_frames) {
+        if (it->second.Pinned || it->second.Last_Used >= frame_ - unused_frames) {
             ++it;
             continue;
         }
@@ -356,19 +443,130 @@ void Renderer::Release_Stale(long long unused_frames) {
     }
 }
 
-void Renderer::Draw(World& world) {
-    if (!ready_) return;
-    ++frame_;
-    stats_ = {};
+bool Renderer::Bind_Target(World& world, int& w, int& h) {
     Screen& screen = Screen::Of(world);
-    const int w = std::max(screen.Width, 1), h = std::max(screen.Height, 1);
+    w = std::max(screen.Width, 1);
+    h = std::max(screen.Height, 1);
     if (options_.Offscreen) {
-        if (!Ensure_Target(w, h)) return;
+        if (!Ensure_Target(w, h)) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
+    return true;
+}
+
+void Renderer::Prepare(World& world) {
+    if (!ready_) return;
+    prepared_ = true;
+    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
+    prepared_source_ = source;
+    for (int k = 0; k < static_cast<int>(Mesh_Kind::Custom); ++k)
+        if (const auto mesh = Builtin_Mesh(static_cast<Mesh_Kind>(k))) Gpu_For(mesh);
+    prepared_images_.clear();
+    if (source) source->Prepare_Draw(prepared_images_);
+    for (const Image_Data* image : prepared_images_) {
+        Texture_For(image);
+        if (auto it = textures_.find(image); it != textures_.end()) it->second.Pinned = true;
+    }
+    int w = 0, h = 0;
+    if (Bind_Target(world, w, h)) Warm_Up();
+}
+
+void Renderer::Warm_Up() {
+    const auto box = Builtin_Mesh(Mesh_Kind::Box);
+    Gpu_Mesh* g = Gpu_For(box);
+    if (!g) return;
+    // A speck at the middle of the target, which the first frame clears.
+    const glm::mat4 speck = glm::scale(glm::mat4(1.0f), vec3(0.01f));
+    const Instance instance{speck, glm::mat3(1.0f), vec4(1.0f), vec4(0.0f)};
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    instance_capacity_ = std::max(instance_capacity_, sizeof(Instance));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Instance), &instance);
+
+    glUseProgram(mesh_program_.Id());
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(identity));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    Draw_Group({g, false, 1, 0});
+    Draw_Group({g, true, 1, 0});
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    Draw_Group({g, false, 1, 0});
+
+    // One small triangle for the UI programs, with each kind of texture they sample.
+    const UI_Vertex corner[3] = {{vec2(0.0f), vec2(0.0f), vec4(1.0f)},
+                                 {vec2(4.0f, 0.0f), vec2(1.0f, 0.0f), vec4(1.0f)},
+                                 {vec2(0.0f, 4.0f), vec2(0.0f, 1.0f), vec4(1.0f)}};
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corner, corner, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    auto each_texture = [&] {
+        glBindTexture(GL_TEXTURE_2D, white_texture_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (const Image_Data* image : prepared_images_) {
+            glBindTexture(GL_TEXTURE_2D, Texture_For(image));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    };
+    glDisable(GL_CULL_FACE);
+    glUseProgram(ui_world_program_.Id());
+    const glm::mat4 tiny = glm::scale(glm::mat4(1.0f), vec3(0.005f));
+    glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(tiny));
+    glUniform1i(ui_world_texture_, 0);
+    each_texture();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(ui_program_.Id());
+    glUniform2f(ui_screen_, 1000.0f, 1000.0f);
+    glUniform1i(ui_texture_, 0);
+    each_texture();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    each_texture();
+    glDisable(GL_SCISSOR_TEST);
+
+    glUseProgram(sky_program_.Id());
+    glDisable(GL_BLEND);
+    glBindVertexArray(sky_vao_);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);  // the sky covers the target; a pixel of it is enough
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+
+    const float particle[3 * Particle_Floats] = {0, 0, 0, 0, 0, 1,     1, 1, 1, 0.01f, 0, 0, 1, 0,
+                                                 1, 1, 1, 1, 0, 0.01f, 0, 0, 1, 1,     1, 1, 1};
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof particle, particle, GL_STREAM_DRAW);
+    glUseProgram(particle_program_.Id());
+    glUniformMatrix4fv(particle_view_proj_, 1, GL_FALSE, glm::value_ptr(identity));
+    glEnable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    // The driver compiles on the draws; waiting here keeps that out of the first frame.
+    glFinish();
+}
+
+void Renderer::Draw(World& world) {
+    if (!ready_) return;
+    if (!prepared_ || world.Get_System<UI_Draw_Source>() != prepared_source_) Prepare(world);
+    ++frame_;
+    stats_ = {};
+    int w = 0, h = 0;
+    if (!Bind_Target(world, w, h)) return;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -378,13 +576,26 @@ void Renderer::Draw(World& world) {
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // Built once: world-space canvases are drawn inside the 3D view, the rest over it.
+    const UI_Draw_List* ui = nullptr;
+    if (UI_Draw_Source* source = world.Get_System<UI_Draw_Source>()) {
+        ui = &source->Build_UI_Draw_List(vec2(static_cast<float>(w), static_cast<float>(h)));
+        if (!ui->Vertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui->Vertices.size() * sizeof(UI_Vertex)),
+                         ui->Vertices.data(), GL_STREAM_DRAW);
+        }
+    }
     if (camera) {
-        const glm::mat4 view_proj =
-            camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h)) * camera->View_Matrix();
-        Draw_Meshes(world, view_proj);
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const glm::mat4 view_proj = camera->Projection_Matrix(aspect) * camera->View_Matrix();
+        if (camera->Draw_Sky) Draw_Sky(*camera, aspect);
+        Draw_Meshes(world, view_proj, *camera);
+        if (ui) Draw_World_UI(*ui, view_proj);
+        Draw_Blended();
         Draw_Particles(world, view_proj, camera->Transform().Right(), camera->Transform().Up());
     }
-    Draw_UI(world, w, h);
+    if (ui) Draw_UI(*ui, w, h);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -398,21 +609,77 @@ void Renderer::Draw(World& world) {
     if (frame_ % 600 == 0) Release_Stale(300);
 }
 
-void Renderer::Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::mat4& model) {
-    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    // A mirroring scale turns the winding over.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(mesh_u_.Model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mesh_u_.Normal_Matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4fv(mesh_u_.Color, 1, glm::value_ptr(m.Base_Color));
-    glUniform3fv(mesh_u_.Emission, 1, glm::value_ptr(m.Emission));
-    glUniform1f(mesh_u_.Unlit, m.Unlit ? 1.0f : 0.0f);
-    glBindVertexArray(g.Vao);
-    glDrawElements(GL_TRIANGLES, g.Index_Count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.Meshes_Drawn;
+Renderer::Instance Renderer::Instance_Of(const Mesh_Renderer& m, const glm::mat4& model) {
+    Instance i;
+    i.Model = model;
+    i.Normal_Matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    i.Color = m.Base_Color;
+    i.Emission_Unlit = vec4(m.Emission, m.Unlit ? 1.0f : 0.0f);
+    return i;
 }
 
-void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
+int Renderer::Group_For(Gpu_Mesh& g, bool mirrored) {
+    if (g.Group_Frame != frame_) {
+        g.Group_Frame = frame_;
+        g.Group[0] = g.Group[1] = -1;
+    }
+    int& slot = g.Group[mirrored ? 1 : 0];
+    if (slot < 0) {
+        slot = static_cast<int>(groups_.size());
+        groups_.push_back({&g, mirrored, 0, 0});
+    }
+    return slot;
+}
+
+void Renderer::Draw_Group(const Group& group) {
+    glBindVertexArray(group.Gpu->Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    // ES 3.0 has no base instance: the per-instance attributes are pointed at the group's run.
+    const auto base = static_cast<std::uintptr_t>(group.First) * sizeof(Instance);
+    constexpr GLsizei stride = sizeof(Instance);
+    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(Model_Attribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, Model) + c * sizeof(vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(Normal_Matrix_Attribute + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, Normal_Matrix) + c * sizeof(vec3)));
+    glVertexAttribPointer(Color_Attribute, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Color)));
+    glVertexAttribPointer(Emission_Attribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, Emission_Unlit)));
+    // A mirroring scale turns the winding over.
+    glFrontFace(group.Mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, group.Gpu->Index_Count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(group.Count));
+    ++stats_.Draw_Calls;
+    ++stats_.Mesh_Draw_Calls;
+    stats_.Meshes_Drawn += static_cast<int>(group.Count);
+}
+
+void Renderer::Draw_Sky(const Camera& camera, float aspect) {
+    const engine::Transform& t = camera.Transform();
+    const float up = std::tan(glm::radians(camera.Field_Of_View) * 0.5f);
+    const vec3 forward = t.Forward(), right = t.Right() * (up * aspect), top = t.Up() * up;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_program_.Id());
+    glUniform3fv(sky_u_.Forward, 1, glm::value_ptr(forward));
+    glUniform3fv(sky_u_.Right, 1, glm::value_ptr(right));
+    glUniform3fv(sky_u_.Up, 1, glm::value_ptr(top));
+    glUniform3fv(sky_u_.Top, 1, glm::value_ptr(camera.Sky_Top));
+    glUniform3fv(sky_u_.Horizon, 1, glm::value_ptr(camera.Sky_Horizon));
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.Draw_Calls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj, const Camera& camera) {
+    blended_.clear();
+    groups_.clear();
+    visible_.clear();
     Render_Scene* scene = world.Get_System<Render_Scene>();
     if (!scene) return;
 
@@ -426,24 +693,14 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
         break;
     }
 
-    glUseProgram(mesh_program_.Id());
-    glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniform3fv(mesh_u_.To_Light, 1, glm::value_ptr(to_light));
-    glUniform3fv(mesh_u_.Light_Color, 1, glm::value_ptr(light_color));
-    glUniform3fv(mesh_u_.Ambient, 1, glm::value_ptr(ambient));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-
+    // Opaque meshes in groups of one mesh and one winding, each group one instanced draw; the
+    // material travels with each instance.
     const auto planes = Frustum_Planes(view_proj);
-    blended_.clear();
     for (Mesh_Renderer* m : scene->Meshes()) {
         if (!m->Is_Live()) continue;
         const auto& source = m->Mesh_Source();
         if (!source) continue;
-        const Gpu_Mesh* g = Gpu_For(source);
+        Gpu_Mesh* g = Gpu_For(source);
         if (!g) continue;
         const glm::mat4 model = m->Transform().World_From_Local();
         const vec3 centre = vec3(model * vec4(source->Bounds_Center, 1.0f));
@@ -453,21 +710,85 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
             ++stats_.Meshes_Culled;
             continue;
         }
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         if (m->Base_Color.w < 1.0f) {
             const vec4 clip = view_proj * vec4(centre, 1.0f);
-            blended_.push_back({m, g, model, clip.w});
+            blended_.push_back({m, g, model, clip.w, mirrored});
             continue;
         }
-        Draw_Mesh(*m, *g, model);
+        const int group = Group_For(*g, mirrored);
+        ++groups_[static_cast<size_t>(group)].Count;
+        visible_.push_back({m, model, static_cast<std::uint32_t>(group)});
     }
-    if (blended_.empty()) return;
     // Far to near, so nearer glass shows what is behind it.
     std::sort(blended_.begin(), blended_.end(),
               [](const Blended& a, const Blended& b) { return a.Depth > b.Depth; });
+
+    // Each group's instances side by side, in the order the scene lists them; the blended ones
+    // after them, far to near.
+    const size_t total = visible_.size() + blended_.size();
+    if (total == 0) return;
+    if (instances_.size() < total) instances_.resize(std::max(total, instances_.size() * 2));
+    std::uint32_t next = 0;
+    for (Group& g : groups_) {
+        g.First = next;
+        next += g.Count;
+    }
+    for (const Visible& v : visible_) {
+        Group& g = groups_[v.Group];
+        instances_[g.First + g.Filled++] = Instance_Of(*v.Mesh, v.Model);
+    }
+    for (const Blended& b : blended_) instances_[next++] = Instance_Of(*b.Mesh, b.Model);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const size_t needed = instances_.size() * sizeof(Instance);
+    if (instance_capacity_ < needed) instance_capacity_ = needed;
+    // A fresh store each frame, so the driver need not wait for last frame's draws to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(Instance)), instances_.data());
+
+    glUseProgram(mesh_program_.Id());
+    glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniform3fv(mesh_u_.To_Light, 1, glm::value_ptr(to_light));
+    glUniform3fv(mesh_u_.Light_Color, 1, glm::value_ptr(light_color));
+    glUniform3fv(mesh_u_.Ambient, 1, glm::value_ptr(ambient));
+    const vec3 eye = camera.Transform().Position(), fog_color = camera.Fog_Color();
+    const vec3 fog = camera.Fog_On()
+                         ? vec3(camera.Fog_Start, 1.0f / (camera.Fog_End - camera.Fog_Start), 1.0f)
+                         : vec3(0.0f);
+    glUniform3fv(mesh_u_.Eye, 1, glm::value_ptr(eye));
+    glUniform3fv(mesh_u_.Fog_Color, 1, glm::value_ptr(fog_color));
+    glUniform3fv(mesh_u_.Fog, 1, glm::value_ptr(fog));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (const Group& g : groups_) Draw_Group(g);
+}
+
+void Renderer::Draw_Blended() {
+    if (blended_.empty()) return;
+    glUseProgram(mesh_program_.Id());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Blended& b : blended_) Draw_Mesh(*b.Mesh, *b.Gpu, b.Model);
+    // Runs of one mesh next to each other in the far-to-near order share a draw; instances
+    // are drawn in order, so the order holds.
+    auto first = static_cast<std::uint32_t>(visible_.size());
+    for (size_t i = 0; i < blended_.size();) {
+        size_t j = i + 1;
+        while (j < blended_.size() && blended_[j].Gpu == blended_[i].Gpu &&
+               blended_[j].Mirrored == blended_[i].Mirrored)
+            ++j;
+        const auto count = static_cast<std::uint32_t>(j - i);
+        Draw_Group({blended_[i].Gpu, blended_[i].Mirrored, count, first});
+        first += count;
+        i = j;
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -523,15 +844,58 @@ void Renderer::Draw_Particles(World& world, const glm::mat4& view_proj, vec3 rig
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.Draw_Calls;
     glDepthMask(GL_TRUE);
     stats_.Particles_Drawn = static_cast<int>(quads);
 }
 
-void Renderer::Draw_UI(World& world, int width, int height) {
-    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
-    if (!source) return;
-    const UI_Draw_List& list =
-        source->Build_UI_Draw_List(vec2(static_cast<float>(width), static_cast<float>(height)));
+void Renderer::Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& b) {
+    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
+    std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
+    if (b.First_Vertex >= vertex_total || count == 0) return;
+    count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
+    glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
+    ++stats_.UI_Batches;
+    ++stats_.Draw_Calls;
+}
+
+void Renderer::Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_proj) {
+    if (list.World_Canvases.empty() || list.Vertices.empty()) return;
+    // Far to near, as the blended meshes: a nearer canvas covers a farther one.
+    world_ui_order_.clear();
+    for (size_t i = 0; i < list.World_Canvases.size(); ++i) {
+        const vec4 clip = view_proj * list.World_Canvases[i].World_From_Canvas[3];
+        world_ui_order_.push_back({clip.w, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(world_ui_order_.begin(), world_ui_order_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    // Behind what is solid, over nothing it would hide: the scene's depth is read, not written.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_world_program_.Id());
+    glUniform1i(ui_world_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui_vao_);
+    const auto batch_total = static_cast<std::uint64_t>(list.World_Batches.size());
+    for (const auto& [depth, index] : world_ui_order_) {
+        const UI_World_Canvas& c = list.World_Canvases[index];
+        const glm::mat4 clip_from_canvas = view_proj * c.World_From_Canvas;
+        glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(clip_from_canvas));
+        const std::uint64_t first = std::min<std::uint64_t>(c.First_Batch, batch_total);
+        const std::uint64_t last = std::min<std::uint64_t>(first + c.Batch_Count, batch_total);
+        for (std::uint64_t i = first; i < last; ++i) Draw_UI_Batch(list, list.World_Batches[i]);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Draw_UI(const UI_Draw_List& list, int width, int height) {
     if (list.Vertices.empty() || list.Batches.empty()) return;
     const vec2 screen = list.Screen_Size.x > 0.0f && list.Screen_Size.y > 0.0f
                             ? list.Screen_Size
@@ -547,14 +911,7 @@ void Renderer::Draw_UI(World& world, int width, int height) {
     glUniform1i(ui_texture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(UI_Vertex)),
-                 list.Vertices.data(), GL_STREAM_DRAW);
-    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
     for (const UI_Batch& b : list.Batches) {
-        std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
-        if (b.First_Vertex >= vertex_total || count == 0) continue;
-        count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
         if (b.Clip.z >= 0.0f) {
             // GL counts scissor rows from the bottom.
             const int x = Scissor_Corner(b.Clip.x * to_pixels.x);
@@ -566,9 +923,7 @@ void Renderer::Draw_UI(World& world, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
-        ++stats_.UI_Batches;
+        Draw_UI_Batch(list, b);
     }
     glDisable(GL_SCISSOR_TEST);
 }
