@@ -36,7 +36,7 @@ void Check_Level_Root(const engine::World& world, engine::Scene_Handle scene, st
 
 // Loads at once, with creation but no frame; true when it loaded.
 bool Load_And_Check(engine::World& world, std::string_view name, Level_Check_Result& result,
-                    engine::Scene_Handle& handle) {
+                    std::vector<std::string>& prefabs, engine::Scene_Handle& handle) {
     ++result.Scenes;
     const engine::Scene_Result r = world.Load_Scene_Now(name);
     if (!r.Ok) {
@@ -44,6 +44,9 @@ bool Load_And_Check(engine::World& world, std::string_view name, Level_Check_Res
         return false;
     }
     handle = r.Handle;
+    // Objects made from prefabs are checked as part of the scene that placed them.
+    for (const std::string& prefab : r.Prefabs)
+        if (std::find(prefabs.begin(), prefabs.end(), prefab) == prefabs.end()) prefabs.push_back(prefab);
     engine::Data_Check check;
     engine::Check_Scene_Data(world, r.Handle, check);
     for (const engine::Data_Problem& p : check.Problems()) result.Problems.push_back(p.Text());
@@ -59,8 +62,9 @@ std::string Level_Check_Result::Summary() const {
 
 Level_Check_Result Check_Levels(engine::World& world, std::string_view main_scene) {
     Level_Check_Result result;
+    std::vector<std::string> prefabs;
     engine::Scene_Handle main;
-    if (!Load_And_Check(world, main_scene, result, main)) return result;
+    if (!Load_And_Check(world, main_scene, result, prefabs, main)) return result;
     const Game_Control* gc = Find_Game_Control(world, main);
     if (!gc) {
         result.Problems.push_back(Scene_File(main_scene) + ": no Game_Control: the levels are not known");
@@ -74,7 +78,8 @@ Level_Check_Result Check_Levels(engine::World& world, std::string_view main_scen
         if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
         seen.push_back(name);
         engine::Scene_Handle level;
-        if (Load_And_Check(world, name, result, level)) Check_Level_Root(world, level, name, result);
+        if (Load_And_Check(world, name, result, prefabs, level)) Check_Level_Root(world, level, name, result);
     }
+    result.Prefabs = static_cast<int>(prefabs.size());
     return result;
 }

@@ -38,6 +38,9 @@ class Level_Tools : public ::testing::Test {
         dir = fs::temp_directory_path() / ("check_assets_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        fs::copy_file(fs::path(RUNNER_TEST_DATA) / "prefabs" / "Flow_Camera.json",
+                      dir / "prefabs" / "Flow_Camera.json");
         const fs::path from = fs::path(RUNNER_TEST_DATA) / "scenes";
         fs::copy_file(from / "Flow_Main.json", dir / "scenes" / "Main.json");
         for (int i = 1; i <= 5; ++i) {
@@ -72,7 +75,7 @@ TEST_F(Level_Tools, AWholeFolderPassesAndNothingIsWritten) {
     const test::Run_Result r = test::Run_Command(Runner() + " --check --assets \"" + dir.string() +
                                                  "\" --data-dir \"" + data.string() + "\"");
     EXPECT_EQ(r.Exit_Code, 0) << r.Output;
-    EXPECT_NE(r.Output.find("checked 6 scenes, 0 prefabs: 0 problems"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("checked 6 scenes, 1 prefabs: 0 problems"), std::string::npos) << r.Output;
     EXPECT_FALSE(fs::exists(data)) << "no save, no analytics";
 }
 
