@@ -75,21 +75,39 @@ class Method_Finder : public Fields {
     std::string_view name_;
 };
 
+// The same level of the other layers (the objects that hold this reader's fields there).
+struct Other_Layers {
+    std::vector<const Json*> Earlier;
+    std::vector<const Json*> Later;
+};
+
+bool Any_Has(const std::vector<const Json*>& layers, const std::string& key) {
+    return std::any_of(layers.begin(), layers.end(), [&](const Json* j) { return j->contains(key); });
+}
+
 class Reader : public Fields {
   public:
-    Reader(const Json& obj, const Json_Read_Context& ctx, std::string prefix, std::string& error)
-        : obj_(obj), ctx_(ctx), prefix_(std::move(prefix)), error_(error) {}
+    Reader(const Json& obj, const Json_Read_Context& ctx, std::string prefix, std::string& error,
+           const Other_Layers* others = nullptr)
+        : obj_(obj), ctx_(ctx), prefix_(std::move(prefix)), error_(error), others_(others) {}
 
     void Visit(std::string_view name, const Field_Ref& ref) override {
         if (failed_) return;
         seen_.emplace_back(name);
-        auto it = obj_.find(std::string(name));
+        const std::string key(name);
+        auto it = obj_.find(key);
+        const bool set_later = others_ && Any_Has(others_->Later, key);
         if (it == obj_.end()) {
-            if (ref.Required && Is_Reference(ref.Kind))
-                Fail(prefix_ + std::string(name), "required reference is missing");
+            // Reported once, against the first layer, when no layer has it.
+            const bool first = !others_ || others_->Earlier.empty();
+            if (ref.Required && Is_Reference(ref.Kind) && first && !set_later)
+                Fail(prefix_ + key, "required reference is missing");
             return;
         }
-        Read_Value(*it, ref, prefix_ + std::string(name));
+        if (!set_later) return Read_Value(*it, ref, prefix_ + key, &key);
+        Field_Ref shadowed = ref;
+        shadowed.Required = false;  // a later layer gives the value that counts
+        Read_Value(*it, shadowed, prefix_ + key, &key);
     }
 
     bool Check_Unknown(std::initializer_list<std::string_view> allowed) {
@@ -114,6 +132,7 @@ class Reader : public Fields {
         if (!ctx_.Object_Path.empty()) error_ += ": object \"" + ctx_.Object_Path + "\"";
         if (!ctx_.Owner.empty()) error_ += ": " + ctx_.Owner;
         error_ += ": field \"" + field + "\": " + message;
+        if (!ctx_.Used_In.empty()) error_ += " (" + ctx_.Used_In + ")";
     }
 
     static bool Is_Reference(Field_Kind k) {
@@ -150,9 +169,22 @@ class Reader : public Fields {
             return nullptr;
         }
         const std::string path = v.get<std::string>().substr(1);
-        Object* o = ctx_.World ? ctx_.World->Find_Path(ctx_.Scene, path) : nullptr;
+        const std::string_view first = std::string_view(path).substr(0, path.find('/'));
+        const Reference_Scope* scope = ctx_.Scope;
+        while (scope && scope->Root_Name != first) scope = scope->Outer;
+        Object* o = nullptr;
+        if (scope) {
+            const std::string_view rest = first.size() < path.size()
+                                              ? std::string_view(path).substr(first.size() + 1)
+                                              : std::string_view{};
+            Transform* t = scope->Root->Transform().Find(rest);
+            o = t ? &t->Owner() : nullptr;
+        } else if (ctx_.World) {
+            o = ctx_.World->Find_Path(ctx_.Scene, path);
+        }
         if (!o) {
-            Fail(field, "reference \"@" + path + "\" does not resolve to an object of this scene");
+            Fail(field, "reference \"@" + path + "\" does not resolve to an object of this " +
+                            (scope ? "prefab instance" : "scene"));
             ok = false;
         }
         return o;
@@ -169,7 +201,9 @@ class Reader : public Fields {
         return Fail(field, "object \"" + o->Path() + "\" has no " + Component_Type_Name(ref.Type));
     }
 
-    void Read_Value(const Json& v, const Field_Ref& ref, const std::string& field) {
+    // key: the member's name when v is a member of this reader's object (not a list element).
+    void Read_Value(const Json& v, const Field_Ref& ref, const std::string& field,
+                    const std::string* key = nullptr) {
         switch (ref.Kind) {
             case Field_Kind::Bool:
                 if (!v.is_boolean()) return Fail(field, "expected true or false, got " + Describe(v));
@@ -285,7 +319,16 @@ class Reader : public Fields {
             }
             case Field_Kind::Record: {
                 if (!v.is_object()) return Fail(field, "expected an object, got " + Describe(v));
-                Reader nested(v, ctx_, field + ".", error_);
+                Other_Layers inner;
+                const bool layered = others_ && key;
+                if (layered) {
+                    for (auto [from, to] : {std::pair{&others_->Earlier, &inner.Earlier},
+                                            std::pair{&others_->Later, &inner.Later}})
+                        for (const Json* j : *from)
+                            if (auto it = j->find(*key); it != j->end() && it->is_object())
+                                to->push_back(&*it);
+                }
+                Reader nested(v, ctx_, field + ".", error_, layered ? &inner : nullptr);
                 ref.Reflect(ref.Ptr, nested);
                 nested.Check_Unknown({});
                 if (nested.Failed()) failed_ = true;
@@ -308,6 +351,7 @@ class Reader : public Fields {
     const Json_Read_Context& ctx_;
     std::string prefix_;
     std::string& error_;
+    const Other_Layers* others_;
     bool failed_ = false;
     std::vector<std::string> seen_;
 };
@@ -400,6 +444,32 @@ bool Read_Fields(const Json& object, void (*reflect)(void*, Fields&), void* targ
     else
         reader.Check_Unknown({"type"});
     return !reader.Failed();
+}
+
+bool Read_Layered_Fields(std::span<const Json_Layer> layers, void (*reflect)(void*, Fields&), void* target,
+                         std::string& error) {
+    if (layers.size() == 1)
+        return Read_Fields(*layers[0].Values, reflect, target, layers[0].Context, "", error);
+    Other_Layers others;
+    for (const Json_Layer& l : layers) others.Later.push_back(l.Values);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Json_Layer& layer = layers[i];
+        others.Later.erase(others.Later.begin());
+        if (!layer.Values->is_object()) {
+            error = layer.Context.File + ": expected a JSON object, got " + Describe(*layer.Values);
+            return false;
+        }
+        Reader reader(*layer.Values, layer.Context, "", error, &others);
+        reflect(target, reader);
+        // Only the component's own entry carries its "type".
+        if (i == 0 && !layer.Context.Owner.empty())
+            reader.Check_Unknown({"type"});
+        else
+            reader.Check_Unknown({});
+        if (reader.Failed()) return false;
+        others.Earlier.push_back(layer.Values);
+    }
+    return true;
 }
 
 Json Write_Fields(void (*reflect)(void*, Fields&), void* target) {

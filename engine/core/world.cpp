@@ -18,6 +18,7 @@ struct World::Scene_Record {
     Scene_Handle Handle;
     std::string Name;
     std::vector<Object*> Roots;
+    std::vector<std::string> Prefabs;
     bool Loaded = false;
 };
 
@@ -493,6 +494,7 @@ Scene_Result World::Instantiate(std::string_view name, Scene_Handle handle) {
     }
     End_Batch();
     result.Handle = result.Ok ? handle : Scene_Handle{};
+    if (Scene_Record* rec = Find_Scene(handle); rec && result.Ok) rec->Prefabs = result.Prefabs;
     return result;
 }
 
@@ -535,6 +537,11 @@ Operation World::Unload_Scene(Scene_Handle scene) {
 bool World::Scene_Is_Loaded(Scene_Handle scene) const {
     const Scene_Record* rec = Find_Scene(scene);
     return rec && rec->Loaded;
+}
+
+std::span<const std::string> World::Scene_Prefabs(Scene_Handle scene) const {
+    const Scene_Record* rec = Find_Scene(scene);
+    return rec ? std::span<const std::string>(rec->Prefabs) : std::span<const std::string>{};
 }
 
 std::string_view World::Scene_Name(Scene_Handle scene) const {

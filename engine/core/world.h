@@ -3,6 +3,7 @@
 // frame. One frame runs in the order written in docs/architecture.md.
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct Scene_Result {
     bool Ok = false;
     std::string Error;
     Scene_Handle Handle;
+    std::vector<std::string> Prefabs;  // prefab files the scene instanced, under assets/, first use first
 };
 
 class World {
@@ -79,6 +81,8 @@ class World {
     void Remove_Scene_Loaded_Listener(const Callback<Scene_Handle>& listener);
     void Release_Unused_Assets();
     std::filesystem::path Scene_Path(std::string_view name) const;
+    // The prefab files a loaded scene was built from (for the level checker).
+    std::span<const std::string> Scene_Prefabs(Scene_Handle scene) const;
 
     // --- systems
     // Called in the order added; add them once, at start-up (Add_Standard_Systems).
