@@ -26,7 +26,10 @@ MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either s
 ITEM_HEIGHT = 0.75
 START_CLEAR = 22.0  # empty road at the start while the camera settles
 END_CLEAR = 12.0
-MAX_HEADING = 11.0  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
+MAX_HEADING = 11.0
+ARENA_LENGTH = 140.0
+ARENA_WIDTH = 14.0
+ARENA_COLOR = (0.62, 0.5, 0.95, 1)  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
 
 PREFABS = {
     "blue": ("prefabs/Blue_Ball.json", "Blue_Ball"),
@@ -366,6 +369,9 @@ def build(level):
             comp("Mesh_Renderer", Mesh="Box", Base_Color=[0.45, 0.8, 0.42, 1]),
             comp("Box_Collider", Size=[1, 1, 1], Layer="Ground"),
         ], position=(ground_x, -0.55, ground_len / 2 - 60), scale=(240, 1, ground_len)),
+        # Beyond the end of the track: the floor of the duel and of the enemy's flight.
+        obj("Arena", [comp("Mesh_Renderer", Mesh="Box", Base_Color=list(ARENA_COLOR))],
+            position=(ex, -0.26, ez + ARENA_LENGTH / 2), scale=(ARENA_WIDTH, 0.5, ARENA_LENGTH)),
         obj("Track", [
             comp("Spline_Path", Points=[list(p) for p in level["points"]]),
             comp("Spline_Mesh_Tiling", Scale=[1, 1, width_scale]),
@@ -376,7 +382,7 @@ def build(level):
         obj("Traps", children=traps),
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones beyond the end of the track.
-        pose_camera("Final_Camera", (ex + 5.5, 5.5, ez - 8.0), (ex, 1.6, ez + 6.0), 55),
+        pose_camera("Final_Camera", (ex + 2.5, 6.0, ez - 9.0), (ex + 0.5, 1.2, ez + 8.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 9.0, ez - 6.0), (ex, 0.0, ez + 22.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]
