@@ -91,6 +91,21 @@ void main() {
 }
 )";
 
+// World-space canvases: canvas units placed in the scene.
+constexpr const char* UI_World_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_clip_from_canvas;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_clip_from_canvas * vec4(a_position, 0.0, 1.0);
+}
+)";
+
 constexpr const char* UI_Fragment_Shader = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
@@ -144,7 +159,8 @@ Renderer::~Renderer() {
 bool Renderer::Init(std::string& error) {
     if (!mesh_program_.Build("mesh", Mesh_Vertex, Mesh_Fragment, error) ||
         !particle_program_.Build("particle", Particle_Vertex, Particle_Fragment, error) ||
-        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error))
+        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error) ||
+        !ui_world_program_.Build("ui world", UI_World_Vertex_Shader, UI_Fragment_Shader, error))
         return false;
     const GLuint mp = mesh_program_.Id();
     mesh_u_ = {glGetUniformLocation(mp, "u_model"),         glGetUniformLocation(mp, "u_view_proj"),
@@ -155,6 +171,8 @@ bool Renderer::Init(std::string& error) {
     particle_view_proj_ = particle_program_.Uniform("u_view_proj");
     ui_screen_ = ui_program_.Uniform("u_screen");
     ui_texture_ = ui_program_.Uniform("u_texture");
+    ui_world_clip_ = ui_world_program_.Uniform("u_clip_from_canvas");
+    ui_world_texture_ = ui_world_program_.Uniform("u_texture");
 
     glGenVertexArrays(1, &particle_vao_);
     glGenBuffers(1, &particle_vbo_);
@@ -196,6 +214,7 @@ bool Renderer::Init(std::string& error) {
     meshes_.reserve(64);
     textures_.reserve(128);
     blended_.reserve(256);
+    world_ui_order_.reserve(16);
     upload_scratch_.reserve(4096);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
@@ -227,6 +246,7 @@ void Renderer::Release_Gl() {
     mesh_program_.Reset();
     particle_program_.Reset();
     ui_program_.Reset();
+    ui_world_program_.Reset();
 }
 
 void Renderer::Shutdown(World&) {
@@ -378,13 +398,25 @@ void Renderer::Draw(World& world) {
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // Built once: world-space canvases are drawn inside the 3D view, the rest over it.
+    const UI_Draw_List* ui = nullptr;
+    if (UI_Draw_Source* source = world.Get_System<UI_Draw_Source>()) {
+        ui = &source->Build_UI_Draw_List(vec2(static_cast<float>(w), static_cast<float>(h)));
+        if (!ui->Vertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui->Vertices.size() * sizeof(UI_Vertex)),
+                         ui->Vertices.data(), GL_STREAM_DRAW);
+        }
+    }
     if (camera) {
         const glm::mat4 view_proj =
             camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h)) * camera->View_Matrix();
         Draw_Meshes(world, view_proj);
+        if (ui) Draw_World_UI(*ui, view_proj);
+        Draw_Blended();
         Draw_Particles(world, view_proj, camera->Transform().Right(), camera->Transform().Up());
     }
-    Draw_UI(world, w, h);
+    if (ui) Draw_UI(*ui, w, h);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -413,6 +445,7 @@ void Renderer::Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::m
 }
 
 void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
+    blended_.clear();
     Render_Scene* scene = world.Get_System<Render_Scene>();
     if (!scene) return;
 
@@ -438,7 +471,6 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
     glDisable(GL_BLEND);
 
     const auto planes = Frustum_Planes(view_proj);
-    blended_.clear();
     for (Mesh_Renderer* m : scene->Meshes()) {
         if (!m->Is_Live()) continue;
         const auto& source = m->Mesh_Source();
@@ -460,10 +492,16 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
         }
         Draw_Mesh(*m, *g, model);
     }
+}
+
+void Renderer::Draw_Blended() {
     if (blended_.empty()) return;
     // Far to near, so nearer glass shows what is behind it.
     std::sort(blended_.begin(), blended_.end(),
               [](const Blended& a, const Blended& b) { return a.Depth > b.Depth; });
+    glUseProgram(mesh_program_.Id());
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -527,11 +565,52 @@ void Renderer::Draw_Particles(World& world, const glm::mat4& view_proj, vec3 rig
     stats_.Particles_Drawn = static_cast<int>(quads);
 }
 
-void Renderer::Draw_UI(World& world, int width, int height) {
-    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
-    if (!source) return;
-    const UI_Draw_List& list =
-        source->Build_UI_Draw_List(vec2(static_cast<float>(width), static_cast<float>(height)));
+void Renderer::Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& b) {
+    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
+    std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
+    if (b.First_Vertex >= vertex_total || count == 0) return;
+    count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
+    glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
+    ++stats_.UI_Batches;
+}
+
+void Renderer::Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_proj) {
+    if (list.World_Canvases.empty() || list.Vertices.empty()) return;
+    // Far to near, as the blended meshes: a nearer canvas covers a farther one.
+    world_ui_order_.clear();
+    for (size_t i = 0; i < list.World_Canvases.size(); ++i) {
+        const vec4 clip = view_proj * list.World_Canvases[i].World_From_Canvas[3];
+        world_ui_order_.push_back({clip.w, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(world_ui_order_.begin(), world_ui_order_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    // Behind what is solid, over nothing it would hide: the scene's depth is read, not written.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_world_program_.Id());
+    glUniform1i(ui_world_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui_vao_);
+    const auto batch_total = static_cast<std::uint64_t>(list.World_Batches.size());
+    for (const auto& [depth, index] : world_ui_order_) {
+        const UI_World_Canvas& c = list.World_Canvases[index];
+        const glm::mat4 clip_from_canvas = view_proj * c.World_From_Canvas;
+        glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(clip_from_canvas));
+        const std::uint64_t first = std::min<std::uint64_t>(c.First_Batch, batch_total);
+        const std::uint64_t last = std::min<std::uint64_t>(first + c.Batch_Count, batch_total);
+        for (std::uint64_t i = first; i < last; ++i) Draw_UI_Batch(list, list.World_Batches[i]);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Draw_UI(const UI_Draw_List& list, int width, int height) {
     if (list.Vertices.empty() || list.Batches.empty()) return;
     const vec2 screen = list.Screen_Size.x > 0.0f && list.Screen_Size.y > 0.0f
                             ? list.Screen_Size
@@ -547,14 +626,7 @@ void Renderer::Draw_UI(World& world, int width, int height) {
     glUniform1i(ui_texture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(UI_Vertex)),
-                 list.Vertices.data(), GL_STREAM_DRAW);
-    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
     for (const UI_Batch& b : list.Batches) {
-        std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
-        if (b.First_Vertex >= vertex_total || count == 0) continue;
-        count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
         if (b.Clip.z >= 0.0f) {
             // GL counts scissor rows from the bottom.
             const int x = Scissor_Corner(b.Clip.x * to_pixels.x);
@@ -566,9 +638,7 @@ void Renderer::Draw_UI(World& world, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
-        ++stats_.UI_Batches;
+        Draw_UI_Batch(list, b);
     }
     glDisable(GL_SCISSOR_TEST);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -79,17 +80,22 @@ class Renderer : public System {
     GLuint Texture_For(const Image_Data* image);
     void Draw_Meshes(World& world, const glm::mat4& view_proj);
     void Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::mat4& model);
+    void Draw_Blended();
     void Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up);
-    void Draw_UI(World& world, int width, int height);
+    void Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& batch);
+    void Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_proj);
+    void Draw_UI(const UI_Draw_List& list, int width, int height);
 
     Renderer_Options options_;
     bool ready_ = false;
-    Gl_Program mesh_program_, particle_program_, ui_program_;
+    Gl_Program mesh_program_, particle_program_, ui_program_, ui_world_program_;
     struct {
         GLint Model, View_Proj, Normal_Matrix, Color, Emission, Unlit, To_Light, Light_Color, Ambient;
     } mesh_u_{};
     GLint particle_view_proj_ = -1;
     GLint ui_screen_ = -1, ui_texture_ = -1;
+    GLint ui_world_clip_ = -1, ui_world_texture_ = -1;
+    std::vector<std::pair<float, std::uint32_t>> world_ui_order_;  // depth, canvas
 
     GLuint fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
     int target_w_ = 0, target_h_ = 0;

@@ -60,13 +60,21 @@ TEST_F(Render_Scene_Draw, Lit_Box_At_The_Centre_Clear_Colour_In_The_Corner) {
 }
 
 TEST_F(Render_Scene_Draw, Every_Primitive_Shows_Its_Lit_Front) {
-    for (engine::Mesh_Kind kind :
-         {engine::Mesh_Kind::Sphere, engine::Mesh_Kind::Capsule, engine::Mesh_Kind::Cylinder}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        auto& m = Add_Mesh(kind, vec4(0.5f, 0.1f, 0.1f, 1.0f));
+    // The cone's side leans back from the light: its normal is (0, 0.5, -1) normalised.
+    const struct {
+        engine::Mesh_Kind Kind;
+        int R, G;
+    } cases[] = {{engine::Mesh_Kind::Sphere, 153, 31},
+                 {engine::Mesh_Kind::Capsule, 153, 31},
+                 {engine::Mesh_Kind::Cylinder, 153, 31},
+                 {engine::Mesh_Kind::Cone, 140, 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Kind));
+        auto& m = Add_Mesh(c.Kind, vec4(0.5f, 0.1f, 0.1f, 1.0f));
         const engine::Image_Data img = Frame();
-        EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(153, 31, 31, 4));
-        World().Destroy(m.Game_Object());
+        EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(c.R, c.G, c.G, 4));
+        // Destruction waits for the end of the next frame, which would draw it again.
+        m.Game_Object().Set_Active(false);
     }
     // The plane faces up: seen from above it is lit by a light shining down.
     camera->Transform().Set_Position(vec3(0.0f, 5.0f, 0.0f));
