@@ -1,5 +1,7 @@
 // Scene files: the input is loaded as scenes/Fuzz.json next to the shipped sprites and
 // sounds, into a World built the way the runner builds it headless, then played a few frames.
+// Scenes may instance two fixed prefabs (one nesting the other) and the input itself as
+// prefabs/Fuzz.json, so prefab files, overrides and self-inclusion are reached too.
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
@@ -15,10 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directory(assets.Path() / "scenes");
         for (const char* kind : {"sprites", "sounds"})
             std::filesystem::create_directory_symlink(shipped / kind, assets.Path() / kind);
+        std::filesystem::create_directory(assets.Path() / "prefabs");
+        fuzz::Write_File(assets.Path() / "prefabs" / "Spinner.json", R"({"objects": [{"name": "Spinner",
+            "components": [{"type": "Object_Rotator", "Rotation": [0, 90, 0]}, {"type": "Object_Rotator"}],
+            "children": [{"name": "Shown", "components": [{"type": "Delay_Show_Element", "Element": "@Spinner"}]}]}]})");
+        fuzz::Write_File(assets.Path() / "prefabs" / "Pair.json",
+                         R"({"objects": [{"name": "Pair", "children": [
+            {"prefab": "prefabs/Spinner.json", "name": "Left"},
+            {"prefab": "prefabs/Spinner.json", "name": "Right",
+             "overrides": {"Shown": {"Delay_Show_Element": {"Element": "@Pair/Left"}}}}]}]})");
         return true;
     }();
     (void)linked;
     fuzz::Write_File(assets.Path() / "scenes" / "Fuzz.json", fuzz::Text(data, size));
+    fuzz::Write_File(assets.Path() / "prefabs" / "Fuzz.json", fuzz::Text(data, size));
 
     // Every run starts from the same random numbers and an empty registry.
     engine::Random::Seed(1);

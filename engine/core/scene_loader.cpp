@@ -74,6 +74,11 @@ class Builder {
         for (auto it = j.begin(); it != j.end(); ++it)
             if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
                 return Fail(src, path, it.key(), "unknown field");
+        // Instances of instances multiply: a few small files could otherwise ask for billions.
+        if (++objects_made_ > Scene_Max_Objects)
+            return Fail(src, path, "",
+                        "the scene makes more than " + std::to_string(Scene_Max_Objects) +
+                            " objects, prefab instances included");
         Object& o = world_.Create_Object(name, parent, scene_);
         if (!Apply_Header(j, o, path, src) || !Add_Components(j, o, path, src) ||
             !Add_Children(j, o, path, src, depth))
@@ -167,6 +172,9 @@ class Builder {
     const Prefab* Load_Prefab(const Json& value, const Source& src, const std::string& path) {
         if (!value.is_string() || value.get_ref<const std::string&>().empty())
             return Fail(src, path, "prefab", "expected the path of a prefab file under the assets folder");
+        // A NUL would end the name the system sees, so two spellings could name one file.
+        if (value.get_ref<const std::string&>().find('\0') != std::string::npos)
+            return Fail(src, path, "prefab", "a prefab path may not contain a NUL character");
         const std::filesystem::path rel(value.get<std::string>());
         if (rel.is_absolute() ||
             std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; }))
@@ -351,6 +359,7 @@ class Builder {
     Scene_Handle scene_;
     std::string file_;
     const std::string no_user_;
+    size_t objects_made_ = 0;
     std::vector<Pending_Fields> pending_;
     // Dropped with the builder: a prefab edited between two loads is read afresh by the second.
     std::unordered_map<std::string, std::unique_ptr<Prefab>> prefabs_;

@@ -122,7 +122,7 @@ TEST_F(Prefab_Scene, TheLoadListsThePrefabsItRead) {
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), expected);
 }
 
-class Prefab_Errors : public ::testing::Test {
+class Prefab_Files : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("prefab_errors_" + std::to_string(::getpid()));
@@ -146,7 +146,7 @@ class Prefab_Errors : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(Prefab_Errors, EachKindNamesTheFileTheObjectTheFieldAndWhoUsesThePrefab) {
+TEST_F(Prefab_Files, EachKindNamesTheFileTheObjectTheFieldAndWhoUsesThePrefab) {
     Write("prefabs/Wrong.json", R"({"objects": [{"name": "Wrong", "children": [{"name": "Kid",
         "components": [{"type": "Test_Field_Probe", "Number": "three"}]}]}]})");
     Write(
@@ -210,6 +210,8 @@ TEST_F(Prefab_Errors, EachKindNamesTheFileTheObjectTheFieldAndWhoUsesThePrefab) 
          R"(scenes/Bad.json: object "P": field "prefab": prefab "prefabs/None.json" not found under the assets folder)"},
         {"prefab outside the assets", R"({"prefab": "../prefabs/Box.json", "name": "P"})",
          R"(scenes/Bad.json: object "P": field "prefab": prefab "../prefabs/Box.json" must stay inside the assets folder)"},
+        {"prefab path with a NUL", R"({"prefab": "prefabs/Box.json\u0000.txt", "name": "P"})",
+         R"(scenes/Bad.json: object "P": field "prefab": a prefab path may not contain a NUL character)"},
         {"prefab that is no path", R"({"prefab": 3})",
          R"(scenes/Bad.json: object "objects[0]": field "prefab": expected the path of a prefab file under the assets folder)"},
         {"malformed prefab", R"({"prefab": "prefabs/Broken.json", "name": "P"})",
@@ -239,7 +241,7 @@ TEST_F(Prefab_Errors, EachKindNamesTheFileTheObjectTheFieldAndWhoUsesThePrefab) 
     }
 }
 
-TEST_F(Prefab_Errors, ARequiredReferenceMayComeFromAnOverride) {
+TEST_F(Prefab_Files, ARequiredReferenceMayComeFromAnOverride) {
     Write("prefabs/Needs.json",
           R"({"objects": [{"name": "Needs", "components": [{"type": "Test_Required_Probe",
         "Target": "", "Partners": []}, {"type": "Test_Probe"}]}]})");
@@ -266,7 +268,7 @@ std::string Chain(int n, const std::string& last) {
 
 }  // namespace
 
-TEST_F(Prefab_Errors, NestingLimitsHoldAcrossPrefabs) {
+TEST_F(Prefab_Files, NestingLimitsHoldAcrossPrefabs) {
     test::Quiet_Log quiet;
     // Eight prefabs inside one another load; a ninth is refused.
     for (int i = 1; i <= 9; ++i) {
@@ -292,7 +294,24 @@ TEST_F(Prefab_Errors, NestingLimitsHoldAcrossPrefabs) {
     EXPECT_NE(error.find("objects nest at most 63 deep, through prefabs too"), std::string::npos) << error;
 }
 
-TEST_F(Prefab_Errors, AFailedInstanceAmongGoodOnesRunsNoHook) {
+TEST_F(Prefab_Files, InstancesOfInstancesCannotMultiplyWithoutEnd) {
+    // Each level holds sixteen of the one below: six levels would be over a million objects.
+    Write("prefabs/L1.json", R"({"objects": [{"name": "L1"}]})");
+    for (int level = 2; level <= 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 16; ++i)
+            children += std::string(i ? ", " : "") + R"({"prefab": "prefabs/L)" + std::to_string(level - 1) +
+                        R"(.json"})";
+        Write("prefabs/L" + std::to_string(level) + ".json", R"({"objects": [{"name": "L)" +
+                                                                 std::to_string(level) +
+                                                                 R"(", "children": [)" + children + "]}]}");
+    }
+    test::Quiet_Log quiet;
+    const std::string error = Load_Instance(R"({"prefab": "prefabs/L6.json"})");
+    EXPECT_NE(error.find("the scene makes more than 131072 objects"), std::string::npos) << error;
+}
+
+TEST_F(Prefab_Files, AFailedInstanceAmongGoodOnesRunsNoHook) {
     Write("prefabs/Wrong.json",
           R"({"objects": [{"name": "Wrong", "components": [{"type": "Test_Field_Probe", "Flag": 1}]}]})");
     test::Trace().clear();
@@ -302,7 +321,7 @@ TEST_F(Prefab_Errors, AFailedInstanceAmongGoodOnesRunsNoHook) {
     EXPECT_TRUE(test::Trace().empty());
 }
 
-TEST_F(Prefab_Errors, APrefabEditedBetweenLoadsIsReadAfresh) {
+TEST_F(Prefab_Files, APrefabEditedBetweenLoadsIsReadAfresh) {
     Write("scenes/Good.json", R"({"objects": [{"prefab": "prefabs/Box.json"}]})");
     engine::World w(test::Test_Options(dir_.string()));
     const engine::Scene_Result first = w.Load_Scene_Now("Good");
@@ -312,4 +331,23 @@ TEST_F(Prefab_Errors, APrefabEditedBetweenLoadsIsReadAfresh) {
     const engine::Scene_Result second = w.Load_Scene_Now("Good");
     ASSERT_TRUE(second.Ok) << second.Error;
     EXPECT_EQ(Nth<test::Probe>(*w.Find_Root(second.Handle, "Box")).Label, "new");
+}
+
+TEST_F(Prefab_Files, AVariantIsAPrefabWhoseRootIsAnInstance) {
+    Write("prefabs/Big_Box.json", R"({"objects": [{"prefab": "prefabs/Box.json", "name": "Big_Box",
+        "scale": [2, 2, 2], "overrides": {"Lid": {"Test_Probe#1": {"Label": "big"}}},
+        "children": [{"name": "Extra", "components": [{"type": "Test_Field_Probe", "Target": "@Box/Lid"}]}]}]})");
+    Write("scenes/Good.json", R"({"objects": [{"prefab": "prefabs/Big_Box.json", "name": "V", "overrides": {
+        "Lid": {"Test_Probe#1": {"Label": "v"}}, "Extra": {"Test_Field_Probe": {"Partner": "@Big_Box"}}}}]})");
+    engine::World w(test::Test_Options(dir_.string()));
+    const engine::Scene_Result r = w.Load_Scene_Now("Good");
+    ASSERT_TRUE(r.Ok) << r.Error;
+    engine::Object& v = Must_Find(w, "V");
+    EXPECT_EQ(v.Transform().Local_Scale(), engine::vec3(2));
+    EXPECT_EQ(Nth<test::Probe>(Must_Find(w, "V/Lid"), 1).Label, "v") << "the outermost override wins";
+    EXPECT_EQ(Nth<test::Field_Probe>(Must_Find(w, "V/Lid")).Target, &v);
+    const auto& extra = Nth<test::Field_Probe>(Must_Find(w, "V/Extra"));
+    EXPECT_EQ(extra.Target, &Must_Find(w, "V/Lid"));
+    EXPECT_EQ(extra.Partner, &Nth<test::Probe>(v));
+    EXPECT_EQ(r.Prefabs, (std::vector<std::string>{"prefabs/Big_Box.json", "prefabs/Box.json"}));
 }
