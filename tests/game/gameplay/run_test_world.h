@@ -36,6 +36,8 @@
 #include "game/ui/evolve_bar.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/progress_bar.h"
+#include "game/ui/tap_tutorial_element.h"
+#include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
 #include "tests/test_support.h"
 
@@ -81,6 +83,11 @@ struct Run_World {
         progress->Progress_Fill = progress_fill;
         hud->Progress_Bar = progress;
         ui->Game_Screen = hud;
+        Tutorial_Elements& tutorials = Add<Tutorial_Elements>("Tutorial", &ui->Game_Object());
+        tap_hint = &Add<Tap_Tutorial_Element>("Tap", &tutorials.Game_Object());
+        tap_hint->Game_Object().Set_Active(false);
+        tutorials.Tap_Tutorial_Element = tap_hint;
+        ui->Tutorial_Elements = &tutorials;
         boot.UI_Control = ui;
         input = &Add<Input_Control>("Input_Control");
         boot.Input_Control = input;
@@ -161,6 +168,7 @@ struct Run_World {
     Progress_Bar* progress = nullptr;
     engine::UI_Image* progress_fill = nullptr;
     Input_Control* input = nullptr;
+    Tap_Tutorial_Element* tap_hint = nullptr;
 
     Level_Control* level = nullptr;
     Level_Elements* elements = nullptr;
