@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_check.h"
 #include "engine/core/world.h"
 #include "engine/platform/standard_systems.h"
 #include "engine/platform/window.h"
@@ -253,6 +254,15 @@ int Run_App(const App_Options& options) {
     const Scene_Result main = world.Load_Scene_Now(options.Main_Scene);
     if (!main.Ok) {
         Log::Error(main.Error);
+        world.Shutdown();
+        return 1;
+    }
+    // Rules the loader cannot know (a level list that must not be empty) stop the run as
+    // a load error would, before the first frame.
+    Data_Check main_check;
+    Check_Scene_Data(world, main.Handle, main_check);
+    if (!main_check.Ok()) {
+        for (const Data_Problem& p : main_check.Problems()) Log::Error(p.Text());
         world.Shutdown();
         return 1;
     }
