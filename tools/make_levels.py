@@ -19,6 +19,7 @@ kind is "blue", "red" or "coin". A lane is a lateral offset in road units (width
 """
 import bisect
 import math
+import random
 
 from scene_json import comp, instance, obj, write
 
@@ -316,6 +317,26 @@ def lay_out(level, curve, width_scale):
     return placed
 
 
+def scenery(level_index, curve):
+    """Trees and barriers beside the road, scattered the same way on every run."""
+    rng = random.Random(1000 + level_index)
+    props = []
+    s = 4.0
+    while s < curve.length + 40:
+        for side in (-1, 1):
+            u = side * rng.uniform(7.5, 16.0)
+            kind = "prefabs/Tree_Pine.json" if rng.random() < 0.45 else "prefabs/Tree_Round.json"
+            k = rng.uniform(0.8, 1.35)
+            props.append(instance(kind, "Tree", position=curve.place(s + rng.uniform(-3, 3), u),
+                                  rotation=(0, rng.uniform(0, 360), 0), scale=(k, k, k)))
+        s += rng.uniform(9.0, 14.0)
+    for k, s in enumerate(range(30, int(curve.length) - 10, 55)):
+        side = 1 if k % 2 else -1
+        props.append(instance("prefabs/Obstacle.json", "Barrier", position=curve.place(s, side * 5.2),
+                              rotation=(0, curve.heading(s) + 90, 0)))
+    return props
+
+
 def look_rotation(eye, target):
     """Euler angles (degrees) of a camera at eye looking at target: pitch down is positive x."""
     d = _sub(target, eye)
@@ -330,7 +351,7 @@ def pose_camera(name, eye, target, fov):
                active=False)
 
 
-def build(level):
+def build(index, level):
     width_scale = level.get("width_scale", 1.0)
     curve = Curve(level["points"])
     end, forward = curve.at(curve.length)
@@ -380,6 +401,7 @@ def build(level):
                  overrides={"": {"Player_Control": {"Walk_Speed": level["walk_speed"]}}}),
         obj("Collectables", children=items),
         obj("Traps", children=traps),
+        obj("Scenery", children=scenery(index, curve)),
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones beyond the end of the track.
         pose_camera("Final_Camera", (ex + 2.5, 6.0, ez - 9.0), (ex + 0.5, 1.2, ez + 8.0), 60),
@@ -392,8 +414,8 @@ def build(level):
 
 
 def main():
-    for level in LEVELS:
-        write(f"scenes/{level['name']}.json", build(level))
+    for index, level in enumerate(LEVELS):
+        write(f"scenes/{level['name']}.json", build(index, level))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level prefabs under assets/prefabs/: the player (three evolution models built of
 primitive meshes, the carried ball, effects, the evolution pop-up and the camera anchor), the
-three collectables, the three traps and a roadside obstacle.
+three collectables, the three traps, a roadside obstacle and two kinds of tree.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
 The physics layers named here are declared in assets/scenes/Main.json (Physics_Settings).
@@ -78,11 +78,11 @@ def character_model(index, stage):
                                 (hd * 1.04, hd * 0.62, hd * 1.04)))
     if "band" in stage:
         head_parts.append(piece(p + "Band", "Cylinder", stage["band"], (0, hd / 2 + 0.16, 0),
-                                (hd * 1.04, 0.05, hd * 1.04)))
+                                (hd * 1.04, 0.1, hd * 1.04)))
     if "horns" in stage:
         for side, s in (("L", -1), ("R", 1)):
             head_parts.append(piece(p + "Horn_" + side, "Cone", stage["horns"],
-                                    (s * hd * 0.36, hd * 0.95, 0), (0.16, 0.22, 0.16), rotation=(0, 0, -s * 28)))
+                                    (s * hd * 0.36, hd * 0.95, 0), (0.16, 0.44, 0.16), rotation=(0, 0, -s * 28)))
 
     def arm(side, s):
         parts = [piece(f"{p}Arm_{side}_Mesh", "Box", stage["shirt"] if index else stage["skin"],
@@ -94,7 +94,7 @@ def character_model(index, stage):
         if "spikes" in stage:
             for k, z in enumerate((-0.12, 0.12)):
                 parts.append(piece(f"{p}Spike_{side}{k}", "Cone", stage["spikes"], (s * 0.1, 0.3, z),
-                                   (0.1, 0.14, 0.1), rotation=(0, 0, -s * 20), emission=(0.25, 0.18, 0.0)))
+                                   (0.1, 0.28, 0.1), rotation=(0, 0, -s * 20), emission=(0.25, 0.18, 0.0)))
         return obj("Arm_" + side, position=(s * shoulder_x, shoulder_y, 0), children=parts)
 
     def leg(side, s):
@@ -146,7 +146,7 @@ def evolve_popup():
                 ]),
             ]),
         ]),
-    ], rotation=(0, 180, 0), scale=(0.01, 0.01, 0.01))
+    ], scale=(0.01, 0.01, 0.01))
     return obj("Evolve_PopUp", [
         comp("Evolve_Progress", PopUp_Canvas=root, Evolve_Properties=[
             {"evolve_name": "ROOKIE", "Total_RedBall_Count": 8},
@@ -226,7 +226,7 @@ def coin():
     ], children=[
         obj("Coin_Mesh", [mesh("Cylinder", (1.0, 0.78, 0.1), emission=(0.35, 0.22, 0.0)),
                           comp("Object_Rotator", Rotation=[0, 180, 0])],
-            rotation=(0, 90, 90), scale=(0.75, 0.07, 0.75)),
+            rotation=(0, 90, 90), scale=(0.75, 0.12, 0.75)),
     ])
 
 
@@ -251,7 +251,7 @@ def ball_trap():
               ((0, 0, -1), (-90, 0, 0)), ((0, -1, 0), (0, 0, 180)))
     for k, (direction, rotation) in enumerate(spikes):
         ball.append(piece(f"Spike_{k}", "Cone", TRAP_RED, tuple(0.95 * d for d in direction),
-                          (0.3, 0.22, 0.3), rotation=rotation))
+                          (0.3, 0.44, 0.3), rotation=rotation))
     return obj("Ball_Trap", children=[
         piece("Post_L", "Box", HAZARD, (-span, 2.75, 0), (0.45, 5.5, 0.45)),
         piece("Post_R", "Box", HAZARD, (span, 2.75, 0), (0.45, 5.5, 0.45)),
@@ -261,7 +261,7 @@ def ball_trap():
             comp("BallTrap", _colliders=["@Ball_Trap/Swing"], LosingBall_Amount=5,
                  Animate_Speed=2.2, Animate_Amount=[0, 0, 55]),
         ], children=[
-            piece("Chain", "Cylinder", STEEL, (0, -swing_len / 2, 0), (0.12, swing_len / 2, 0.12)),
+            piece("Chain", "Cylinder", STEEL, (0, -swing_len / 2, 0), (0.12, swing_len, 0.12)),
             obj("Ball", children=ball, position=(0, -swing_len, 0)),
         ], position=(0, 5.3, 0)),
     ])
@@ -281,9 +281,9 @@ def hammer_trap():
         ], children=[
             piece("Arm", "Box", (0.6, 0.38, 0.2), (0, arm / 2, 0), (0.32, arm, 0.32)),
             obj("Head", children=[
-                piece("Head_Mesh", "Cylinder", STEEL, None, (1.3, 0.85, 1.3), rotation=(90, 0, 0)),
-                piece("Band_A", "Cylinder", TRAP_RED, (0, 0, 0.62), (1.36, 0.1, 1.36), rotation=(90, 0, 0)),
-                piece("Band_B", "Cylinder", TRAP_RED, (0, 0, -0.62), (1.36, 0.1, 1.36), rotation=(90, 0, 0)),
+                piece("Head_Mesh", "Cylinder", STEEL, None, (1.3, 1.7, 1.3), rotation=(90, 0, 0)),
+                piece("Band_A", "Cylinder", TRAP_RED, (0, 0, 0.62), (1.36, 0.2, 1.36), rotation=(90, 0, 0)),
+                piece("Band_B", "Cylinder", TRAP_RED, (0, 0, -0.62), (1.36, 0.2, 1.36), rotation=(90, 0, 0)),
             ], position=(0, arm, 0)),
         ], position=(pivot_x, 1.1, 0)),
     ])
@@ -296,11 +296,11 @@ def punch_trap():
     for side, s in (("A", 1), ("B", -1)):
         parts.append(piece(f"Glove_{side}", "Sphere", TRAP_RED, (s * reach, 0, 0), (0.95, 0.85, 1.0)))
         parts.append(piece(f"Cuff_{side}", "Cylinder", (1, 1, 1), (s * (reach - 0.5), 0, 0),
-                           (0.7, 0.12, 0.7), rotation=(0, 0, 90)))
+                           (0.7, 0.24, 0.7), rotation=(0, 0, 90)))
     return obj("Punch_Trap", children=[
-        piece("Post", "Cylinder", HAZARD, (0, 0.6, 0), (0.55, 0.6, 0.55)),
-        piece("Post_Band", "Cylinder", DARK, (0, 0.8, 0), (0.58, 0.12, 0.58)),
-        piece("Foot", "Cylinder", DARK, (0, 0.05, 0), (1.3, 0.05, 1.3)),
+        piece("Post", "Cylinder", HAZARD, (0, 0.6, 0), (0.55, 1.2, 0.55)),
+        piece("Post_Band", "Cylinder", DARK, (0, 0.8, 0), (0.58, 0.24, 0.58)),
+        piece("Foot", "Cylinder", DARK, (0, 0.05, 0), (1.3, 0.1, 1.3)),
         obj("Spinner", [
             # The bar and its gloves, and the post it turns on.
             comp("Box_Collider", Is_Trigger=True, Size=[2 * reach + 1.0, 0.9, 0.9], Layer="Trap"),
@@ -313,12 +313,30 @@ def obstacle():
     """A striped roadside barrier: scenery that costs nothing to touch."""
     stripes = [piece(f"Stripe_{k}", "Box", TRAP_RED if k % 2 == 0 else (1, 1, 1), (-1.05 + 0.42 * k, 0.95, 0),
                      (0.42, 0.5, 0.16)) for k in range(6)]
-    return obj("Obstacle", children=[
+    return obj("Obstacle", [comp("Obstacle", LosingBall_Amount=0)], children=[
         piece("Leg_L", "Box", DARK, (-1.0, 0.45, 0), (0.16, 0.9, 0.3)),
         piece("Leg_R", "Box", DARK, (1.0, 0.45, 0), (0.16, 0.9, 0.3)),
-        piece("Cone_L", "Cone", (1.0, 0.45, 0.05), (-1.6, 0.4, 0), (0.45, 0.4, 0.45)),
-        piece("Cone_R", "Cone", (1.0, 0.45, 0.05), (1.6, 0.4, 0), (0.45, 0.4, 0.45)),
+        piece("Cone_L", "Cone", (1.0, 0.45, 0.05), (-1.6, 0.4, 0), (0.45, 0.8, 0.45)),
+        piece("Cone_R", "Cone", (1.0, 0.45, 0.05), (1.6, 0.4, 0), (0.45, 0.8, 0.45)),
     ] + stripes)
+
+
+def tree_round():
+    """Roadside scenery: a round tree."""
+    return obj("Tree_Round", children=[
+        piece("Trunk", "Cylinder", (0.55, 0.36, 0.22), (0, 0.9, 0), (0.45, 1.8, 0.45)),
+        piece("Crown", "Sphere", (0.25, 0.68, 0.3), (0, 2.6, 0), (2.2, 2.0, 2.2)),
+        piece("Crown_Top", "Sphere", (0.35, 0.78, 0.35), (0.25, 3.35, 0.1), (1.3, 1.2, 1.3)),
+    ])
+
+
+def tree_pine():
+    """Roadside scenery: a pine of two cones."""
+    return obj("Tree_Pine", children=[
+        piece("Trunk", "Cylinder", (0.5, 0.32, 0.2), (0, 0.6, 0), (0.4, 1.2, 0.4)),
+        piece("Crown", "Cone", (0.12, 0.5, 0.3), (0, 2.0, 0), (2.0, 2.2, 2.0)),
+        piece("Crown_Top", "Cone", (0.16, 0.6, 0.34), (0, 3.2, 0), (1.4, 1.8, 1.4)),
+    ])
 
 
 def prefab(root):
@@ -337,6 +355,8 @@ def main():
         "prefabs/Hammer_Trap.json": hammer_trap(),
         "prefabs/Punch_Trap.json": punch_trap(),
         "prefabs/Obstacle.json": obstacle(),
+        "prefabs/Tree_Round.json": tree_round(),
+        "prefabs/Tree_Pine.json": tree_pine(),
     }
     for path, root in outputs.items():
         print("wrote", write(path, prefab(root)))
