@@ -180,7 +180,7 @@ def player():
              HoldingBall_Scale_Coefficient=0.012),
     ], children=models + [
         obj("Holding_Ball", [mesh("Sphere", (0.2, 0.55, 1.0), emission=(0.04, 0.1, 0.3))],
-            position=(0, 1.05, 1.0), scale=(0.55, 0.55, 0.55)),
+            position=(0, 0.95, 1.25), scale=(0.7, 0.7, 0.7)),
         collector,
         obj("Evolve_FX", [comp("Particle_Effect", Play_On_Start=False, Burst=70, Rate=60, Duration=0.5,
                                Lifetime=1.0, Speed=6, Spread=70, Size=0.32, Start_Color=[1, 0.95, 0.4, 1],
