@@ -4,6 +4,7 @@
 
 #include "engine/anim/animation_set.h"
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -16,6 +17,20 @@ void Animator::Reflect(Fields& f) {
     controller_field_.Path = Controller;
     f.Field("Controller", controller_field_).Field("Default_State", Default_State);
 }
+
+namespace {
+
+std::string Missing_Child(const Animation_Set& set, const Anim_State& state, const Anim_Track& track,
+                          const Object& under) {
+    return set.File + ": state \"" + state.Name + "\": track \"" + track.Path + "\": no child \"" +
+           track.Path + "\" under \"" + under.Path() + "\"";
+}
+
+engine::Transform* Track_Target(engine::Transform& self, const Anim_Track& track) {
+    return track.Path == "." ? &self : self.Find(track.Path);
+}
+
+}  // namespace
 
 void Animator::Awake() {
     if (!controller_field_.Empty()) Controller = controller_field_.Path;
@@ -52,10 +67,9 @@ void Animator::Bind() {
     for (size_t s = 0; s < set_->States.size(); ++s) {
         const Anim_State& state = set_->States[s];
         for (const Anim_Track& track : state.Tracks) {
-            engine::Transform* child = track.Path == "." ? &Transform() : Transform().Find(track.Path);
+            engine::Transform* child = Track_Target(Transform(), track);
             if (!child) {
-                Log::Error(set_->File + ": state \"" + state.Name + "\": track \"" + track.Path +
-                           "\": no child \"" + track.Path + "\" under \"" + Game_Object().Path() + "\"");
+                Log::Error(Missing_Child(*set_, state, track, Game_Object()));
                 continue;
             }
             size_t rest = 0;
@@ -66,6 +80,24 @@ void Animator::Bind() {
             tracks_[s].push_back({&track, rest});
         }
     }
+}
+
+void Animator::Check_Data(Data_Check& check) const {
+    const std::string& file = Controller_Path();
+    if (file.empty()) {
+        if (!Default_State.empty())
+            check.Problem(*this, "Default_State", "no animation file to play it from");
+        return;
+    }
+    std::string error;
+    const auto set = Load_Animation_Set(World().Options().Assets_Root, file, error);
+    if (!set) return check.Problem(*this, "Controller", error);
+    for (const Anim_State& state : set->States)
+        for (const Anim_Track& track : state.Tracks)
+            if (!Track_Target(Transform(), track))
+                check.Problem(*this, "Controller", Missing_Child(*set, state, track, Game_Object()));
+    if (!Default_State.empty() && set->Find(Default_State) < 0)
+        check.Problem(*this, "Default_State", "no state \"" + Default_State + "\" in " + file);
 }
 
 void Animator::Play(std::string_view state) {

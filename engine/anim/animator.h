@@ -32,6 +32,8 @@ class Animator : public Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    // The file, its states' children and the default state, as the level checker sees them.
+    void Check_Data(Data_Check& check) const override;
 
     // Restarts a known state from time 0, also the one playing.
     void Play(std::string_view state);
@@ -52,6 +54,10 @@ class Animator : public Component {
         size_t Rest;  // index into rests_
     };
 
+    // The scene's value before creation has copied it, the code's after.
+    const std::string& Controller_Path() const {
+        return Controller.empty() ? controller_field_.Path : Controller;
+    }
     void Bind();
     void Bind_If_Changed();
     void Switch_To(int state);

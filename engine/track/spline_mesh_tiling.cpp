@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -103,6 +104,10 @@ void Spline_Mesh_Tiling::Reflect(Fields& f) {
 
 void Spline_Mesh_Tiling::Awake() {
     Rebuild();
+}
+
+void Spline_Mesh_Tiling::Check_Data(Data_Check& check) const {
+    if (!Get_Component<Spline_Path>()) check.Problem(*this, "", "needs a Spline_Path on the same object");
 }
 
 Road_Meshes Spline_Mesh_Tiling::Build_Meshes(const Spline_Path& path) const {

@@ -38,6 +38,7 @@ class Spline_Mesh_Tiling : public Component {
 
     void Reflect(Fields& f) override;
     void Awake() override;
+    void Check_Data(Data_Check& check) const override;
 
     float Width_Scale() const { return Scale.z; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_set.h"
+#include "engine/core/data_check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -101,6 +102,17 @@ TEST_F(Animator_Rig, Missing_Child_Is_Reported_Once_And_The_Other_Tracks_Play) {
     test::Step_Frames(world, 2, 0.25f);
     EXPECT_EQ(log.Count(line), 1);
     Expect_Near(arm->Local_Position(), {0.5f, 1, 2});
+}
+
+TEST_F(Animator_Rig, Level_Check_Names_Missing_Children_And_An_Unknown_Default_State) {
+    animator->Default_State = "Nope";
+    engine::Data_Check check;
+    animator->Check_Data(check);
+    ASSERT_EQ(check.Problems().size(), 2u);
+    EXPECT_EQ(check.Problems()[0].Field, "Controller");
+    EXPECT_NE(check.Problems()[0].Message.find("state \"Lost\": track \"Tail\""), std::string::npos);
+    EXPECT_EQ(check.Problems()[1].Field, "Default_State");
+    EXPECT_EQ(check.Problems()[1].Message, "no state \"Nope\" in animations/Rig.json");
 }
 
 TEST_F(Animator_Rig, Slow_Motion_Slows_The_Clip) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/track/spline_path.h"
@@ -117,6 +118,47 @@ TEST_F(Track, Silly_Segment_Lengths_Stay_Bounded) {
         EXPECT_LE(m.Surface.Positions.size(), 2u * 2001u) << seg;
         EXPECT_GE(m.Surface.Positions.size(), 4u) << seg;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A level scene with the tiling listed before the path: the road is still laid along it, in
+// the level's scene, and goes with it.
+TEST(Track_Scene, Loads_With_The_Road_In_The_Level_And_Unloads_With_It) {
+    test::Quiet_Log quiet;
+    test::Headless_World world{test::Test_Options()};
+    engine::Scene_Handle level;
+    world.Load_Scene_Additive("Track", &level);
+    world.Step(0.0f);
+    world.Step(0.0f);
+    ASSERT_TRUE(level);
+    engine::Object* track = world.Find_Path(level, "Level_Spline");
+    ASSERT_NE(track, nullptr);
+    auto* tiling = track->Get_Component<engine::Spline_Mesh_Tiling>();
+    EXPECT_FLOAT_EQ(tiling->Width_Scale(), 1.5f);
+    auto* road = track->Get_Component<engine::Mesh_Renderer>();
+    ASSERT_NE(road, nullptr);
+    ASSERT_NE(road->Mesh_Source(), nullptr);
+    // Each cross-section spans the road's full width: 2 x 3 x 1.5.
+    const auto& positions = road->Mesh_Source()->Positions;
+    for (size_t i = 0; i + 1 < positions.size(); i += 2)
+        EXPECT_NEAR(glm::distance(positions[i], positions[i + 1]), 9.0f, 1e-3f);
+    engine::Object* edges = world.Find_Path(level, "Level_Spline/Road_Edges");
+    ASSERT_NE(edges, nullptr);
+    EXPECT_EQ(edges->Scene(), level);
+    EXPECT_NE(edges->Get_Component<engine::Mesh_Renderer>()->Mesh_Source(), nullptr);
+    // Stripe colour with alpha 0: no dashes.
+    EXPECT_EQ(world.Find_Path(level, "Level_Spline/Road_Stripes")
+                  ->Get_Component<engine::Mesh_Renderer>()
+                  ->Mesh_Source(),
+              nullptr);
+
+    const engine::Ref<engine::Object> edges_ref(edges);
+    world.Unload_Scene(level);
+    test::Step_Frames(world, 2, 0.0f);
+    EXPECT_FALSE(edges_ref);
 }
 
 }  // namespace
