@@ -120,6 +120,13 @@ TEST_F(Prefab_Scene, TheLoadListsThePrefabsItRead) {
     EXPECT_EQ(result_.Prefabs, expected);
     const auto listed = w_.Scene_Prefabs(result_.Handle);
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), expected);
+    // Levels load additively: the scene record keeps the list too.
+    engine::Scene_Handle level;
+    const engine::Operation op = w_.Load_Scene_Additive("Prefabs", &level);
+    w_.Step(1.0f / 60);
+    ASSERT_TRUE(op->Succeeded);
+    const auto additive = w_.Scene_Prefabs(level);
+    EXPECT_EQ(std::vector<std::string>(additive.begin(), additive.end()), expected);
 }
 
 class Prefab_Files : public ::testing::Test {
