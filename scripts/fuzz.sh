@@ -65,7 +65,7 @@ run_target() {
   if [ -n "${FUZZ_SEED:-}" ]; then args+=(-seed="$FUZZ_SEED"); fi
   if [ -f "$root/fuzz/dict/$name.dict" ]; then args+=(-dict="$root/fuzz/dict/$name.dict"); fi
   # JSON documents may grow past the seeds, far enough to nest thousands deep.
-  case "$name" in prefs | shop | scene) args+=(-max_len=65536) ;; esac
+  case "$name" in prefs | shop | scene | animation) args+=(-max_len=65536) ;; esac
   if [ "${FUZZ_KEEP_GOING:-0}" = 1 ]; then
     args+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi

@@ -8,10 +8,13 @@ struct Clock {
     float Time_Scale = 1.0f;
     float Fixed_Delta_Time = 0.02f;
     float Maximum_Delta_Time = 1.0f / 3.0f;
+    // After a hitch the simulation falls behind rather than spending the next frames catching up.
+    int Maximum_Physics_Steps = 8;
 
     // Set by the World each frame.
     float Delta_Time = 0.0f;           // scaled
     float Unscaled_Delta_Time = 0.0f;  // real frame time, at most Maximum_Delta_Time
+    float Real_Delta_Time = 0.0f;      // real frame time, uncapped
     double Time = 0.0;                 // scaled game time since start
     double Unscaled_Time = 0.0;        // sum of the clamped unscaled frame times
     double Real_Time = 0.0;            // sum of the real frame times

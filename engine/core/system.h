@@ -10,6 +10,8 @@ class System {
   public:
     virtual ~System() = default;
     virtual void Physics_Step(World&, float /*fixed_dt*/) {}
+    // Once per frame after its physics steps (none or several), before input.
+    virtual void After_Physics_Steps(World&) {}
     virtual void Input(World&) {}
     virtual void Late_Update(World&) {}
     virtual void Draw(World&) {}

@@ -13,6 +13,17 @@ namespace engine {
 
 class Object;
 struct Scene_Handle;
+class Transform;
+
+// Told when a watched transform's world pose may have changed. It hears once per change that
+// follows a read of the pose, so a watcher that reads the pose when it acts sees every move.
+class Transform_Watcher {
+  public:
+    virtual void Transform_Moved(Transform& transform, int cookie) = 0;
+
+  protected:
+    ~Transform_Watcher() = default;
+};
 
 class Transform {
   public:
@@ -80,6 +91,14 @@ class Transform {
     // By name among direct children; "a/b" walks down.
     Transform* Find(std::string_view path) const;
 
+    // One watcher per transform (the physics world following static volumes); null to stop.
+    void Set_Watcher(Transform_Watcher* watcher, int cookie = 0) {
+        watcher_ = watcher;
+        watch_cookie_ = cookie;
+    }
+    Transform_Watcher* Watcher() const { return watcher_; }
+    int Watch_Cookie() const { return watch_cookie_; }
+
   private:
     friend class World;
     static void Move_To_Scene(Transform& t, Scene_Handle scene);
@@ -103,6 +122,8 @@ class Transform {
     bool euler_hint_valid_ = true;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    Transform_Watcher* watcher_ = nullptr;
+    int watch_cookie_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 local_from_world_{1.0f};
     mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

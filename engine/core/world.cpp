@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeindex>
 
 #include "engine/core/component_registry.h"
@@ -787,6 +788,7 @@ void World::Resume_Frame_Waiters() {
 void World::Step(float real_dt) {
     if (!(real_dt >= 0.0f)) real_dt = 0.0f;
     Clock& c = clock_;
+    c.Real_Delta_Time = real_dt;
     c.Unscaled_Delta_Time = std::min(real_dt, c.Maximum_Delta_Time);
     c.Delta_Time = c.Unscaled_Delta_Time * std::max(c.Time_Scale, 0.0f);
     c.Time += c.Delta_Time;
@@ -797,7 +799,13 @@ void World::Step(float real_dt) {
     Run_Starts();
 
     c.Physics_Accumulator += c.Delta_Time;
+    int steps = 0;
     while (c.Fixed_Delta_Time > 0.0f && c.Physics_Accumulator >= c.Fixed_Delta_Time - 1e-9) {
+        if (steps++ >= c.Maximum_Physics_Steps) {
+            // Behind after a hitch: drop the time that did not fit, keep the fraction.
+            c.Physics_Accumulator = std::fmod(c.Physics_Accumulator, static_cast<double>(c.Fixed_Delta_Time));
+            break;
+        }
         c.Physics_Accumulator -= c.Fixed_Delta_Time;
         ++c.Physics_Step_Count;
         c.In_Fixed_Step = true;
@@ -808,6 +816,7 @@ void World::Step(float real_dt) {
         Resume_Physics_Waiters();
     }
     if (c.Physics_Accumulator < 0.0) c.Physics_Accumulator = 0.0;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->After_Physics_Steps(*this);
 
     // By index: a hook may add a system.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input(*this);

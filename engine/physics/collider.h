@@ -31,10 +31,16 @@ class Collider : public Component {
 
     // The body this volume belongs to, or null for a static volume.
     Rigid_Body* Attached_Body() const;
+    // Center, Is_Trigger or Layer written while in the world take effect through this.
+    void Refresh_Shape() { Shape_Changed(); }
 
   protected:
     // Shape details changed (size, radius): rebuilds the shape when joined.
     void Shape_Changed();
+
+    // True while the volume is in the physics world: live, its body too if it has one, and
+    // since the first physics step after it became live.
+    bool In_Physics_World() const { return physics_slot_ >= 0; }
 
   private:
     friend class Physics_World;
@@ -45,12 +51,14 @@ class Box_Collider : public Collider {
   public:
     vec3 Size{1.0f};  // full extents, local units
     void Reflect(Fields& f) override;
+    void Set_Size(vec3 size);
 };
 
 class Sphere_Collider : public Collider {
   public:
     float Radius = 0.5f;
     void Reflect(Fields& f) override;
+    void Set_Radius(float radius);
 };
 
 enum class Capsule_Direction { X, Y, Z };
@@ -62,6 +70,7 @@ class Capsule_Collider : public Collider {
     float Height = 2.0f;  // end to end, caps included
     Capsule_Direction Direction = Capsule_Direction::Y;
     void Reflect(Fields& f) override;
+    void Set_Size(float radius, float height);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // with a layer matrix that says which layers meet. Trigger enter and exit events are
 // gathered in the step and delivered after it in a stable order; a handler may destroy
 // objects or disable colliders without disturbing the delivery.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,18 @@
 namespace engine {
 
 class World;
+class Collider;
+class Rigid_Body;
 
 class Physics_World : public System {
   public:
+    static constexpr int Maximum_Layers = 16;
+
+    Physics_World();
+    ~Physics_World() override;
+    Physics_World(const Physics_World&) = delete;
+    Physics_World& operator=(const Physics_World&) = delete;
+
     static Physics_World& Of(World& world);
 
     void Set_Gravity(vec3 gravity);
@@ -28,6 +38,24 @@ class Physics_World : public System {
 
     size_t Body_Count() const;
     size_t Collider_Count() const;
+
+    // The components call these from their lifecycle hooks.
+    void Join(Collider& collider);
+    void Leave(Collider& collider);
+    void Join(Rigid_Body& body);
+    void Leave(Rigid_Body& body);
+    // A destroyed body's colliders go to the next body up, or become static.
+    void Body_Removed(Rigid_Body& body);
+    void Shape_Changed(Collider& collider);
+    void Body_Changed(Rigid_Body& body);
+
+    void Physics_Step(World& world, float fixed_dt) override;
+    void After_Physics_Steps(World& world) override;
+
+  private:
+    void Join_Now(Collider& collider);
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace engine

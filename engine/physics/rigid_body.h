@@ -7,6 +7,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class Rigid_Body : public Component {
@@ -14,8 +16,8 @@ class Rigid_Body : public Component {
     float Mass = 1.0f;
     bool Is_Kinematic = false;
     bool Use_Gravity = true;
-    float Drag = 0.0f;             // linear damping per second
-    float Angular_Drag = 0.05f;    // angular damping per second
+    float Drag = 0.0f;           // linear damping per second
+    float Angular_Drag = 0.05f;  // angular damping per second
     bool Interpolate = true;
 
     void Reflect(Fields& f) override;
@@ -39,9 +41,14 @@ class Rigid_Body : public Component {
     vec3 Position() const;
     quat Rotation() const;
 
+    bool In_Physics_World() const { return physics_slot_ >= 0; }
+
   private:
     friend class Physics_World;
+    friend class Collider;
     int physics_slot_ = -1;
+    btRigidBody* body_ = nullptr;  // while in the physics world
+    bool removed_ = false;         // destroyed: its colliders no longer belong to it
 };
 
 }  // namespace engine

@@ -73,8 +73,8 @@ Mesh_Data Finish(Mesh_Data m) {
 }  // namespace
 
 std::span<const std::string_view> Enum_Names(Mesh_Kind) {
-    static constexpr std::array<std::string_view, 6> names{"Box",      "Sphere", "Capsule",
-                                                           "Cylinder", "Plane",  "Custom"};
+    static constexpr std::array<std::string_view, 7> names{"Box",   "Sphere", "Capsule", "Cylinder",
+                                                           "Plane", "Cone",   "Custom"};
     return names;
 }
 
@@ -190,6 +190,27 @@ Mesh_Data Make_Cylinder_Mesh(float radius, float height, int segments) {
     return Finish(std::move(m));
 }
 
+Mesh_Data Make_Cone_Mesh(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    // The side leans back by radius over height; a tip vertex per segment takes the normal
+    // halfway across it, so the tip shades without a seam of zero-length normals.
+    const float lean = height != 0.0f ? radius / height : 0.0f;
+    Mesh_Data m;
+    const auto step = 2.0f * Pi / static_cast<float>(segments);
+    for (int j = 0; j < segments; ++j) {
+        const float a = step * static_cast<float>(j), mid = a + 0.5f * step, b = a + step;
+        const auto tip = Add_Vertex(m, vec3(0.0f, h, 0.0f), vec3(std::cos(mid), lean, std::sin(mid)));
+        const auto p = Add_Vertex(m, vec3(std::cos(a) * radius, -h, std::sin(a) * radius),
+                                  vec3(std::cos(a), lean, std::sin(a)));
+        const auto q = Add_Vertex(m, vec3(std::cos(b) * radius, -h, std::sin(b) * radius),
+                                  vec3(std::cos(b), lean, std::sin(b)));
+        Add_Triangle(m, tip, p, q);
+    }
+    Add_Disc(m, radius, -h, -Vec3_Up, segments);
+    return Finish(std::move(m));
+}
+
 Mesh_Data Make_Plane_Mesh(vec2 size, int subdivisions) {
     subdivisions = std::max(subdivisions, 1);
     Mesh_Data m;
@@ -225,12 +246,13 @@ Mesh_Data Make_Strip_Mesh(std::span<const Strip_Point> points, float width) {
 }
 
 std::shared_ptr<const Mesh_Data> Builtin_Mesh(Mesh_Kind kind) {
-    static const std::array<std::shared_ptr<const Mesh_Data>, 5> meshes{
+    static const std::array<std::shared_ptr<const Mesh_Data>, 6> meshes{
         std::make_shared<const Mesh_Data>(Make_Box_Mesh()),
         std::make_shared<const Mesh_Data>(Make_Sphere_Mesh()),
         std::make_shared<const Mesh_Data>(Make_Capsule_Mesh()),
         std::make_shared<const Mesh_Data>(Make_Cylinder_Mesh()),
-        std::make_shared<const Mesh_Data>(Make_Plane_Mesh())};
+        std::make_shared<const Mesh_Data>(Make_Plane_Mesh()),
+        std::make_shared<const Mesh_Data>(Make_Cone_Mesh())};
     const auto i = static_cast<size_t>(kind);
     return i < meshes.size() ? meshes[i] : nullptr;
 }

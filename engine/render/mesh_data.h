@@ -29,15 +29,18 @@ struct Mesh_Data {
     bool Valid(std::string* error = nullptr) const;
 };
 
-enum class Mesh_Kind { Box, Sphere, Capsule, Cylinder, Plane, Custom };
+// Scene files name the kinds; new ones go before Custom.
+enum class Mesh_Kind { Box, Sphere, Capsule, Cylinder, Plane, Cone, Custom };
 std::span<const std::string_view> Enum_Names(Mesh_Kind);
 
-// Unit-sized primitives centred on the origin: box 1x1x1; sphere of diameter 1;
-// capsule and cylinder 2 tall along Y with radius 0.5; plane 10x10 in XZ facing +Y.
+// Unit-sized primitives centred on the origin: box 1x1x1; sphere of diameter 1; capsule 2
+// tall along Y with radius 0.5; cylinder and cone 1 tall along Y with radius 0.5 (the cone's
+// tip up; a coin is a flattened cylinder); plane 10x10 in XZ facing +Y.
 Mesh_Data Make_Box_Mesh(vec3 size = vec3(1.0f));
 Mesh_Data Make_Sphere_Mesh(float radius = 0.5f, int segments = 24, int rings = 16);
 Mesh_Data Make_Capsule_Mesh(float radius = 0.5f, float height = 2.0f, int segments = 24, int cap_rings = 8);
-Mesh_Data Make_Cylinder_Mesh(float radius = 0.5f, float height = 2.0f, int segments = 24);
+Mesh_Data Make_Cylinder_Mesh(float radius = 0.5f, float height = 1.0f, int segments = 24);
+Mesh_Data Make_Cone_Mesh(float radius = 0.5f, float height = 1.0f, int segments = 24);
 Mesh_Data Make_Plane_Mesh(vec2 size = vec2(10.0f), int subdivisions = 1);
 
 // One cross-section of a strip: its centre, the direction to its right edge and its up.

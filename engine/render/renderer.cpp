@@ -23,30 +23,35 @@ namespace {
 constexpr const char* Mesh_Vertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in mat3 a_normal_matrix;
+layout(location = 9) in vec4 a_color;
+layout(location = 10) in vec4 a_emission_unlit;
 uniform mat4 u_view_proj;
-uniform mat3 u_normal_matrix;
 out vec3 v_normal;
+flat out vec4 v_color;
+flat out vec4 v_emission_unlit;
 void main() {
-    v_normal = u_normal_matrix * a_normal;
-    gl_Position = u_view_proj * (u_model * vec4(a_position, 1.0));
+    v_normal = a_normal_matrix * a_normal;
+    v_color = a_color;
+    v_emission_unlit = a_emission_unlit;
+    gl_Position = u_view_proj * (a_model * vec4(a_position, 1.0));
 }
 )";
 
 constexpr const char* Mesh_Fragment = R"(#version 300 es
 precision mediump float;
 in vec3 v_normal;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform float u_unlit;
+flat in vec4 v_color;
+flat in vec4 v_emission_unlit;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
-    vec3 lit = u_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
-    o_color = vec4(mix(lit, u_color.rgb, u_unlit) + u_emission, u_color.a);
+    vec3 lit = v_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
+    o_color = vec4(mix(lit, v_color.rgb, v_emission_unlit.w) + v_emission_unlit.rgb, v_color.a);
 }
 )";
 
@@ -88,6 +93,21 @@ void main() {
     v_uv = a_uv;
     v_color = a_color;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// World-space canvases: canvas units placed in the scene.
+constexpr const char* UI_World_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_clip_from_canvas;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_clip_from_canvas * vec4(a_position, 0.0, 1.0);
 }
 )";
 
@@ -144,17 +164,17 @@ Renderer::~Renderer() {
 bool Renderer::Init(std::string& error) {
     if (!mesh_program_.Build("mesh", Mesh_Vertex, Mesh_Fragment, error) ||
         !particle_program_.Build("particle", Particle_Vertex, Particle_Fragment, error) ||
-        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error))
+        !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error) ||
+        !ui_world_program_.Build("ui world", UI_World_Vertex_Shader, UI_Fragment_Shader, error))
         return false;
-    const GLuint mp = mesh_program_.Id();
-    mesh_u_ = {glGetUniformLocation(mp, "u_model"),         glGetUniformLocation(mp, "u_view_proj"),
-               glGetUniformLocation(mp, "u_normal_matrix"), glGetUniformLocation(mp, "u_color"),
-               glGetUniformLocation(mp, "u_emission"),      glGetUniformLocation(mp, "u_unlit"),
-               glGetUniformLocation(mp, "u_to_light"),      glGetUniformLocation(mp, "u_light_color"),
-               glGetUniformLocation(mp, "u_ambient")};
+    mesh_u_ = {mesh_program_.Uniform("u_view_proj"), mesh_program_.Uniform("u_to_light"),
+               mesh_program_.Uniform("u_light_color"), mesh_program_.Uniform("u_ambient")};
+    glGenBuffers(1, &instance_vbo_);
     particle_view_proj_ = particle_program_.Uniform("u_view_proj");
     ui_screen_ = ui_program_.Uniform("u_screen");
     ui_texture_ = ui_program_.Uniform("u_texture");
+    ui_world_clip_ = ui_world_program_.Uniform("u_clip_from_canvas");
+    ui_world_texture_ = ui_world_program_.Uniform("u_texture");
 
     glGenVertexArrays(1, &particle_vao_);
     glGenBuffers(1, &particle_vbo_);
@@ -196,6 +216,10 @@ bool Renderer::Init(std::string& error) {
     meshes_.reserve(64);
     textures_.reserve(128);
     blended_.reserve(256);
+    groups_.reserve(64);
+    visible_.reserve(1024);
+    instances_.resize(1024);
+    world_ui_order_.reserve(16);
     upload_scratch_.reserve(4096);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
@@ -223,10 +247,13 @@ void Renderer::Release_Gl() {
     Delete_Buffer(particle_ibo_);
     Delete_Vao(ui_vao_);
     Delete_Buffer(ui_vbo_);
+    Delete_Buffer(instance_vbo_);
+    instance_capacity_ = 0;
     Free_Target();
     mesh_program_.Reset();
     particle_program_.Reset();
     ui_program_.Reset();
+    ui_world_program_.Reset();
 }
 
 void Renderer::Shutdown(World&) {
@@ -259,7 +286,7 @@ bool Renderer::Ensure_Target(int width, int height) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-const Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh) {
+Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh) {
     auto it = meshes_.find(mesh.get());
     // A dead entry at this address belongs to a mesh that was freed; this is a new one.
     if (it != meshes_.end() && !it->second.Source.expired())
@@ -296,6 +323,11 @@ const Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Dat
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
+    // One of each per instance; Draw_Group points them at the instance buffer.
+    for (GLuint a = Model_Attribute; a <= Emission_Attribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.Index_Count = static_cast<GLsizei>(mesh->Indices.size());
     return &g;
@@ -378,13 +410,25 @@ void Renderer::Draw(World& world) {
     glClearColor(clear.x, clear.y, clear.z, clear.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // Built once: world-space canvases are drawn inside the 3D view, the rest over it.
+    const UI_Draw_List* ui = nullptr;
+    if (UI_Draw_Source* source = world.Get_System<UI_Draw_Source>()) {
+        ui = &source->Build_UI_Draw_List(vec2(static_cast<float>(w), static_cast<float>(h)));
+        if (!ui->Vertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui->Vertices.size() * sizeof(UI_Vertex)),
+                         ui->Vertices.data(), GL_STREAM_DRAW);
+        }
+    }
     if (camera) {
         const glm::mat4 view_proj =
             camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h)) * camera->View_Matrix();
         Draw_Meshes(world, view_proj);
+        if (ui) Draw_World_UI(*ui, view_proj);
+        Draw_Blended();
         Draw_Particles(world, view_proj, camera->Transform().Right(), camera->Transform().Up());
     }
-    Draw_UI(world, w, h);
+    if (ui) Draw_UI(*ui, w, h);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -398,21 +442,57 @@ void Renderer::Draw(World& world) {
     if (frame_ % 600 == 0) Release_Stale(300);
 }
 
-void Renderer::Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::mat4& model) {
-    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+Renderer::Instance Renderer::Instance_Of(const Mesh_Renderer& m, const glm::mat4& model) {
+    Instance i;
+    i.Model = model;
+    i.Normal_Matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    i.Color = m.Base_Color;
+    i.Emission_Unlit = vec4(m.Emission, m.Unlit ? 1.0f : 0.0f);
+    return i;
+}
+
+int Renderer::Group_For(Gpu_Mesh& g, bool mirrored) {
+    if (g.Group_Frame != frame_) {
+        g.Group_Frame = frame_;
+        g.Group[0] = g.Group[1] = -1;
+    }
+    int& slot = g.Group[mirrored ? 1 : 0];
+    if (slot < 0) {
+        slot = static_cast<int>(groups_.size());
+        groups_.push_back({&g, mirrored, 0, 0});
+    }
+    return slot;
+}
+
+void Renderer::Draw_Group(const Group& group) {
+    glBindVertexArray(group.Gpu->Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    // ES 3.0 has no base instance: the per-instance attributes are pointed at the group's run.
+    const auto base = static_cast<std::uintptr_t>(group.First) * sizeof(Instance);
+    constexpr GLsizei stride = sizeof(Instance);
+    const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(Model_Attribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, Model) + c * sizeof(vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(Normal_Matrix_Attribute + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, Normal_Matrix) + c * sizeof(vec3)));
+    glVertexAttribPointer(Color_Attribute, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, Color)));
+    glVertexAttribPointer(Emission_Attribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(Instance, Emission_Unlit)));
     // A mirroring scale turns the winding over.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(mesh_u_.Model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(mesh_u_.Normal_Matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform4fv(mesh_u_.Color, 1, glm::value_ptr(m.Base_Color));
-    glUniform3fv(mesh_u_.Emission, 1, glm::value_ptr(m.Emission));
-    glUniform1f(mesh_u_.Unlit, m.Unlit ? 1.0f : 0.0f);
-    glBindVertexArray(g.Vao);
-    glDrawElements(GL_TRIANGLES, g.Index_Count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.Meshes_Drawn;
+    glFrontFace(group.Mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, group.Gpu->Index_Count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(group.Count));
+    ++stats_.Draw_Calls;
+    ++stats_.Mesh_Draw_Calls;
+    stats_.Meshes_Drawn += static_cast<int>(group.Count);
 }
 
 void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
+    blended_.clear();
+    groups_.clear();
+    visible_.clear();
     Render_Scene* scene = world.Get_System<Render_Scene>();
     if (!scene) return;
 
@@ -426,6 +506,60 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
         break;
     }
 
+    // Opaque meshes in groups of one mesh and one winding, each group one instanced draw; the
+    // material travels with each instance.
+    const auto planes = Frustum_Planes(view_proj);
+    for (Mesh_Renderer* m : scene->Meshes()) {
+        if (!m->Is_Live()) continue;
+        const auto& source = m->Mesh_Source();
+        if (!source) continue;
+        Gpu_Mesh* g = Gpu_For(source);
+        if (!g) continue;
+        const glm::mat4 model = m->Transform().World_From_Local();
+        const vec3 centre = vec3(model * vec4(source->Bounds_Center, 1.0f));
+        const float scale =
+            std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+        if (!Sphere_Visible(planes, centre, source->Bounds_Radius * scale)) {
+            ++stats_.Meshes_Culled;
+            continue;
+        }
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        if (m->Base_Color.w < 1.0f) {
+            const vec4 clip = view_proj * vec4(centre, 1.0f);
+            blended_.push_back({m, g, model, clip.w, mirrored});
+            continue;
+        }
+        const int group = Group_For(*g, mirrored);
+        ++groups_[static_cast<size_t>(group)].Count;
+        visible_.push_back({m, model, static_cast<std::uint32_t>(group)});
+    }
+    // Far to near, so nearer glass shows what is behind it.
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Blended& a, const Blended& b) { return a.Depth > b.Depth; });
+
+    // Each group's instances side by side, in the order the scene lists them; the blended ones
+    // after them, far to near.
+    const size_t total = visible_.size() + blended_.size();
+    if (total == 0) return;
+    if (instances_.size() < total) instances_.resize(std::max(total, instances_.size() * 2));
+    std::uint32_t next = 0;
+    for (Group& g : groups_) {
+        g.First = next;
+        next += g.Count;
+    }
+    for (const Visible& v : visible_) {
+        Group& g = groups_[v.Group];
+        instances_[g.First + g.Filled++] = Instance_Of(*v.Mesh, v.Model);
+    }
+    for (const Blended& b : blended_) instances_[next++] = Instance_Of(*b.Mesh, b.Model);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const size_t needed = instances_.size() * sizeof(Instance);
+    if (instance_capacity_ < needed) instance_capacity_ = needed;
+    // A fresh store each frame, so the driver need not wait for last frame's draws to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(total * sizeof(Instance)), instances_.data());
+
     glUseProgram(mesh_program_.Id());
     glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniform3fv(mesh_u_.To_Light, 1, glm::value_ptr(to_light));
@@ -436,38 +570,31 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    for (const Group& g : groups_) Draw_Group(g);
+}
 
-    const auto planes = Frustum_Planes(view_proj);
-    blended_.clear();
-    for (Mesh_Renderer* m : scene->Meshes()) {
-        if (!m->Is_Live()) continue;
-        const auto& source = m->Mesh_Source();
-        if (!source) continue;
-        const Gpu_Mesh* g = Gpu_For(source);
-        if (!g) continue;
-        const glm::mat4 model = m->Transform().World_From_Local();
-        const vec3 centre = vec3(model * vec4(source->Bounds_Center, 1.0f));
-        const float scale =
-            std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
-        if (!Sphere_Visible(planes, centre, source->Bounds_Radius * scale)) {
-            ++stats_.Meshes_Culled;
-            continue;
-        }
-        if (m->Base_Color.w < 1.0f) {
-            const vec4 clip = view_proj * vec4(centre, 1.0f);
-            blended_.push_back({m, g, model, clip.w});
-            continue;
-        }
-        Draw_Mesh(*m, *g, model);
-    }
+void Renderer::Draw_Blended() {
     if (blended_.empty()) return;
-    // Far to near, so nearer glass shows what is behind it.
-    std::sort(blended_.begin(), blended_.end(),
-              [](const Blended& a, const Blended& b) { return a.Depth > b.Depth; });
+    glUseProgram(mesh_program_.Id());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Blended& b : blended_) Draw_Mesh(*b.Mesh, *b.Gpu, b.Model);
+    // Runs of one mesh next to each other in the far-to-near order share a draw; instances
+    // are drawn in order, so the order holds.
+    auto first = static_cast<std::uint32_t>(visible_.size());
+    for (size_t i = 0; i < blended_.size();) {
+        size_t j = i + 1;
+        while (j < blended_.size() && blended_[j].Gpu == blended_[i].Gpu &&
+               blended_[j].Mirrored == blended_[i].Mirrored)
+            ++j;
+        const auto count = static_cast<std::uint32_t>(j - i);
+        Draw_Group({blended_[i].Gpu, blended_[i].Mirrored, count, first});
+        first += count;
+        i = j;
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -523,15 +650,58 @@ void Renderer::Draw_Particles(World& world, const glm::mat4& view_proj, vec3 rig
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.Draw_Calls;
     glDepthMask(GL_TRUE);
     stats_.Particles_Drawn = static_cast<int>(quads);
 }
 
-void Renderer::Draw_UI(World& world, int width, int height) {
-    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
-    if (!source) return;
-    const UI_Draw_List& list =
-        source->Build_UI_Draw_List(vec2(static_cast<float>(width), static_cast<float>(height)));
+void Renderer::Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& b) {
+    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
+    std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
+    if (b.First_Vertex >= vertex_total || count == 0) return;
+    count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
+    glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
+    ++stats_.UI_Batches;
+    ++stats_.Draw_Calls;
+}
+
+void Renderer::Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_proj) {
+    if (list.World_Canvases.empty() || list.Vertices.empty()) return;
+    // Far to near, as the blended meshes: a nearer canvas covers a farther one.
+    world_ui_order_.clear();
+    for (size_t i = 0; i < list.World_Canvases.size(); ++i) {
+        const vec4 clip = view_proj * list.World_Canvases[i].World_From_Canvas[3];
+        world_ui_order_.push_back({clip.w, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(world_ui_order_.begin(), world_ui_order_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    // Behind what is solid, over nothing it would hide: the scene's depth is read, not written.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_world_program_.Id());
+    glUniform1i(ui_world_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui_vao_);
+    const auto batch_total = static_cast<std::uint64_t>(list.World_Batches.size());
+    for (const auto& [depth, index] : world_ui_order_) {
+        const UI_World_Canvas& c = list.World_Canvases[index];
+        const glm::mat4 clip_from_canvas = view_proj * c.World_From_Canvas;
+        glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(clip_from_canvas));
+        const std::uint64_t first = std::min<std::uint64_t>(c.First_Batch, batch_total);
+        const std::uint64_t last = std::min<std::uint64_t>(first + c.Batch_Count, batch_total);
+        for (std::uint64_t i = first; i < last; ++i) Draw_UI_Batch(list, list.World_Batches[i]);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Draw_UI(const UI_Draw_List& list, int width, int height) {
     if (list.Vertices.empty() || list.Batches.empty()) return;
     const vec2 screen = list.Screen_Size.x > 0.0f && list.Screen_Size.y > 0.0f
                             ? list.Screen_Size
@@ -547,14 +717,7 @@ void Renderer::Draw_UI(World& world, int width, int height) {
     glUniform1i(ui_texture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(ui_vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(UI_Vertex)),
-                 list.Vertices.data(), GL_STREAM_DRAW);
-    const auto vertex_total = static_cast<std::uint64_t>(list.Vertices.size());
     for (const UI_Batch& b : list.Batches) {
-        std::uint64_t count = b.Vertex_Count - b.Vertex_Count % 3;
-        if (b.First_Vertex >= vertex_total || count == 0) continue;
-        count = std::min<std::uint64_t>(count, (vertex_total - b.First_Vertex) / 3 * 3);
         if (b.Clip.z >= 0.0f) {
             // GL counts scissor rows from the bottom.
             const int x = Scissor_Corner(b.Clip.x * to_pixels.x);
@@ -566,9 +729,7 @@ void Renderer::Draw_UI(World& world, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, Texture_For(b.Image));
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.First_Vertex), static_cast<GLsizei>(count));
-        ++stats_.UI_Batches;
+        Draw_UI_Batch(list, b);
     }
     glDisable(GL_SCISSOR_TEST);
 }

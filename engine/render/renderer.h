@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -25,6 +26,8 @@ struct Renderer_Options {
 };
 
 struct Render_Stats {
+    int Draw_Calls = 0;       // every draw of the frame
+    int Mesh_Draw_Calls = 0;  // one per group of instances of a mesh
     int Meshes_Drawn = 0;
     int Meshes_Culled = 0;
     int Particles_Drawn = 0;
@@ -57,6 +60,31 @@ class Renderer : public System {
         GLuint Vao = 0, Vertices = 0, Indices = 0;
         GLsizei Index_Count = 0;
         std::weak_ptr<const Mesh_Data> Source;
+        // This frame's groups of it, plain and mirrored (-1: none yet).
+        long long Group_Frame = 0;
+        int Group[2] = {-1, -1};
+    };
+    // What the mesh shader reads per instance.
+    struct Instance {
+        glm::mat4 Model;
+        glm::mat3 Normal_Matrix;
+        vec4 Color;
+        vec4 Emission_Unlit;  // emission, then 1 when unlit
+    };
+    static constexpr GLuint Model_Attribute = 2, Normal_Matrix_Attribute = 6, Color_Attribute = 9,
+                            Emission_Attribute = 10;
+    // Instances of one mesh drawn by one call: a run of the instance buffer.
+    struct Group {
+        Gpu_Mesh* Gpu;
+        bool Mirrored;
+        std::uint32_t Count;
+        std::uint32_t First;
+        std::uint32_t Filled = 0;
+    };
+    struct Visible {
+        Mesh_Renderer* Mesh;
+        glm::mat4 Model;
+        std::uint32_t Group;
     };
     struct Texture {
         GLuint Id = 0;
@@ -67,29 +95,37 @@ class Renderer : public System {
     };
     struct Blended {
         Mesh_Renderer* Mesh;
-        const Gpu_Mesh* Gpu;
+        Gpu_Mesh* Gpu;
         glm::mat4 Model;
         float Depth;
+        bool Mirrored;
     };
 
     bool Ensure_Target(int width, int height);
     void Free_Target();
     void Release_Stale(long long unused_frames);
-    const Gpu_Mesh* Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh);
+    Gpu_Mesh* Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh);
     GLuint Texture_For(const Image_Data* image);
     void Draw_Meshes(World& world, const glm::mat4& view_proj);
-    void Draw_Mesh(const Mesh_Renderer& m, const Gpu_Mesh& g, const glm::mat4& model);
+    static Instance Instance_Of(const Mesh_Renderer& m, const glm::mat4& model);
+    int Group_For(Gpu_Mesh& g, bool mirrored);
+    void Draw_Group(const Group& group);
+    void Draw_Blended();
     void Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up);
-    void Draw_UI(World& world, int width, int height);
+    void Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& batch);
+    void Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_proj);
+    void Draw_UI(const UI_Draw_List& list, int width, int height);
 
     Renderer_Options options_;
     bool ready_ = false;
-    Gl_Program mesh_program_, particle_program_, ui_program_;
+    Gl_Program mesh_program_, particle_program_, ui_program_, ui_world_program_;
     struct {
-        GLint Model, View_Proj, Normal_Matrix, Color, Emission, Unlit, To_Light, Light_Color, Ambient;
+        GLint View_Proj, To_Light, Light_Color, Ambient;
     } mesh_u_{};
     GLint particle_view_proj_ = -1;
     GLint ui_screen_ = -1, ui_texture_ = -1;
+    GLint ui_world_clip_ = -1, ui_world_texture_ = -1;
+    std::vector<std::pair<float, std::uint32_t>> world_ui_order_;  // depth, canvas
 
     GLuint fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
     int target_w_ = 0, target_h_ = 0;
@@ -97,6 +133,12 @@ class Renderer : public System {
     std::unordered_map<const Mesh_Data*, Gpu_Mesh> meshes_;
     std::vector<float> upload_scratch_;
     std::vector<Blended> blended_;
+    // Grow-only, so a steady frame allocates nothing.
+    std::vector<Group> groups_;
+    std::vector<Visible> visible_;
+    std::vector<Instance> instances_;
+    GLuint instance_vbo_ = 0;
+    size_t instance_capacity_ = 0;  // bytes
 
     GLuint particle_vao_ = 0, particle_vbo_ = 0, particle_ibo_ = 0;
     size_t particle_quads_ = 0;  // quads the index buffer covers

@@ -49,7 +49,23 @@ void UI_Canvas::On_Disable() {
     if (auto* ui = World().Get_System<UI_System>()) ui->Remove_Canvas(*this);
 }
 
+glm::mat4 UI_Canvas::World_From_Canvas() const {
+    vec2 pivot(0.5f);
+    if (const auto* r = Get_Component<Rect_Transform>()) pivot = r->Pivot;
+    const vec2 origin = glm::max(Reference_Resolution, vec2(0.0f)) * pivot;
+    glm::mat4 m(1.0f);
+    m[0].x = -1.0f;
+    m[3] = vec4(origin.x, -origin.y, 0.0f, 1.0f);
+    return Transform().World_From_Local() * m;
+}
+
+vec2 UI_Canvas::Size(vec2 screen) const {
+    if (World_Space()) return glm::max(Reference_Resolution, vec2(0.0f));
+    return screen / Scale_Factor(screen);
+}
+
 float UI_Canvas::Scale_Factor(vec2 screen) const {
+    if (World_Space()) return 1.0f;
     const vec2 ref = glm::max(Reference_Resolution, vec2(1.0f));
     const vec2 s = glm::max(screen, vec2(1.0f));
     const float m = std::clamp(Match_Width_Or_Height, 0.0f, 1.0f);

@@ -75,17 +75,18 @@ void UI_Graphic::Advance_Fade(float scaled_dt, float unscaled_dt, long long fram
 void UI_Mesh_Builder::Triangle(const Image_Data* image, vec2 a, vec2 b, vec2 c, vec2 uva, vec2 uvb, vec2 uvc,
                                vec4 color) {
     UI_Draw_List& l = *List;
-    if (l.Batches.empty() || l.Batches.back().Image != image || l.Batches.back().Clip != Clip) {
+    std::vector<UI_Batch>& batches = Batches ? *Batches : l.Batches;
+    if (batches.size() <= Batch_Floor || batches.back().Image != image || batches.back().Clip != Clip) {
         UI_Batch batch;
         batch.Image = image;
         batch.Clip = Clip;
         batch.First_Vertex = static_cast<std::uint32_t>(l.Vertices.size());
-        l.Batches.push_back(batch);
+        batches.push_back(batch);
     }
     l.Vertices.push_back({UI_Apply(Local_To_Pixels, a), uva, color});
     l.Vertices.push_back({UI_Apply(Local_To_Pixels, b), uvb, color});
     l.Vertices.push_back({UI_Apply(Local_To_Pixels, c), uvc, color});
-    l.Batches.back().Vertex_Count += 3;
+    batches.back().Vertex_Count += 3;
 }
 
 void UI_Mesh_Builder::Quad(const Image_Data* image, const UI_Rect& r, vec2 uv_min, vec2 uv_max, vec4 color) {

@@ -65,6 +65,9 @@ class UI_Graphic : public Component {
 // What a graphic writes into while the draw list is built.
 struct UI_Mesh_Builder {
     UI_Draw_List* List = nullptr;
+    // Where batches go (null: List's screen batches); those before Batch_Floor are closed.
+    std::vector<UI_Batch>* Batches = nullptr;
+    size_t Batch_Floor = 0;
     UI_Matrix Local_To_Pixels{1.0f};  // local canvas units to screen pixels (y down)
     vec4 Color{1.0f};                 // the graphic's final colour (tint, fades, groups)
     vec4 Clip{0.0f, 0.0f, -1.0f, -1.0f};

@@ -95,6 +95,8 @@ UI_System::UI_System(World& world)
     taken_.reserve(64);
     draw_list_.Vertices.reserve(16384);
     draw_list_.Batches.reserve(256);
+    draw_list_.World_Batches.reserve(64);
+    draw_list_.World_Canvases.reserve(16);
 }
 
 UI_System::~UI_System() = default;
@@ -155,6 +157,10 @@ std::shared_ptr<const Image_Data> UI_System::Load_Sprite(const Resource_Path& pa
     return result;
 }
 
+void UI_System::Prepare_Draw(std::vector<const Image_Data*>& images) {
+    if (const UI_Font* font = Font()) images.push_back(&font->Atlas());
+}
+
 void UI_System::Release_Unused(World&) {
     std::erase_if(sprites_, [](const auto& e) { return e.second && e.second.use_count() == 1; });
 }
@@ -177,6 +183,7 @@ void UI_System::Walk(Object& o, int parent, vec2 screen) {
         n.Alpha = p.Alpha;
         n.Blocks = p.Blocks;
         n.Clip = p.Clip;
+        n.World = p.World;
         Rect_Transform::Layout_Child(p.Local, p.Canvas_From_Local, r, child.Transform(), n.Local,
                                      n.Canvas_From_Local);
         if (r) {
@@ -187,7 +194,7 @@ void UI_System::Walk(Object& o, int parent, vec2 screen) {
                 n.Blocks = n.Blocks && cg->Blocks_Raycasts;
             }
         }
-        if (r && r->Clip_Children) {
+        if (r && r->Clip_Children && !n.World) {
             // The clip is the axis-aligned screen bounds of this rectangle.
             const UI_Matrix to_px = Canvas_To_Pixels(n.Scale_Factor, screen.y) * n.Canvas_From_Local;
             const vec2 a = UI_Apply(to_px, n.Local.Min), b = UI_Apply(to_px, n.Local.Max);
@@ -219,8 +226,9 @@ const std::vector<UI_System::Node>& UI_System::Layout(vec2 screen) {
         n.Owner = &root;
         n.Rect = root.Get_Component<Rect_Transform>();
         n.Canvas = canvas;
+        n.World = canvas->World_Space();
         n.Scale_Factor = canvas->Scale_Factor(screen);
-        n.Local = UI_Rect{vec2(0.0f), screen / n.Scale_Factor};
+        n.Local = UI_Rect{vec2(0.0f), canvas->Size(screen)};
         if (n.Rect) {
             UI_Graphic* g = n.Rect->Graphic();
             n.Graphic = g && g->Is_Live() ? g : nullptr;
@@ -241,7 +249,7 @@ const std::vector<UI_System::Node>& UI_System::Layout(vec2 screen) {
 int UI_System::Hit_Node(vec2 pixel) const {
     for (size_t k = nodes_.size(); k-- > 0;) {
         const Node& n = nodes_[k];
-        if (!n.Graphic || !n.Blocks || !n.Graphic->Raycast_Target) continue;
+        if (!n.Graphic || !n.Blocks || !n.Graphic->Raycast_Target || n.World) continue;
         if (n.Clip.z >= 0.0f && (pixel.x < n.Clip.x || pixel.y < n.Clip.y || pixel.x > n.Clip.x + n.Clip.z ||
                                  pixel.y > n.Clip.y + n.Clip.w))
             continue;
@@ -372,18 +380,38 @@ const UI_Draw_List& UI_System::Build_UI_Draw_List(vec2 screen_size) {
     draw_list_.Screen_Size = screen_size;
     UI_Mesh_Builder b;
     b.List = &draw_list_;
+    const UI_Canvas* canvas = nullptr;
     for (const Node& n : nodes_) {
+        if (n.Canvas != canvas) {
+            canvas = n.Canvas;
+            if (n.World) {
+                // Batches of one world canvas never merge with another's: each has its own place.
+                draw_list_.World_Canvases.push_back(
+                    {canvas->World_From_Canvas(),
+                     static_cast<std::uint32_t>(draw_list_.World_Batches.size())});
+                b.Batches = &draw_list_.World_Batches;
+                b.Batch_Floor = draw_list_.World_Batches.size();
+            } else {
+                b.Batches = &draw_list_.Batches;
+                b.Batch_Floor = 0;
+            }
+        }
         if (!n.Graphic) continue;
         UI_Graphic& g = *n.Graphic;
         vec4 color = g.Color * g.Tint;
         color.w *= g.Fade_Alpha() * n.Alpha;
         if (color.w <= 0.0f) continue;
         if (n.Clip.z >= 0.0f && (n.Clip.z <= 0.0f || n.Clip.w <= 0.0f)) continue;
-        b.Local_To_Pixels = Canvas_To_Pixels(n.Scale_Factor, screen_size.y) * n.Canvas_From_Local;
+        b.Local_To_Pixels = n.World ? n.Canvas_From_Local
+                                    : Canvas_To_Pixels(n.Scale_Factor, screen_size.y) * n.Canvas_From_Local;
         b.Pixels_Per_Unit = n.Scale_Factor;
         b.Color = color;
         b.Clip = n.Clip;
         g.Populate(b, n.Local);
+        if (n.World)
+            draw_list_.World_Canvases.back().Batch_Count =
+                static_cast<std::uint32_t>(draw_list_.World_Batches.size()) -
+                draw_list_.World_Canvases.back().First_Batch;
     }
     return draw_list_;
 }

@@ -3,7 +3,8 @@
 // pending pointer events (clearing the queue), hit-tests the top-most touch-blocking
 // graphic and sends the pointer events of pointer_events.h. The late update advances
 // opacity fades and scroll views. The renderer asks for the draw list of every canvas,
-// lowest Sort_Order first, each tree in hierarchy order (later siblings on top).
+// lowest Sort_Order first, each tree in hierarchy order (later siblings on top); world-space
+// canvases go to the list's world part, in canvas units, and are never hit-tested.
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,13 +42,16 @@ class UI_System : public System, public UI_Draw_Source {
     void Late_Update(World& world) override;
     void Release_Unused(World& world) override;
     const UI_Draw_List& Build_UI_Draw_List(vec2 screen_size) override;
+    // Loads the font, so its atlas is baked before the first frame that shows text.
+    void Prepare_Draw(std::vector<const Image_Data*>& images) override;
 
     // The top-most touch-blocking graphic at a pixel of the World's screen, or null.
     UI_Graphic* Raycast(vec2 pixel);
     // Takes and dispatches the Screen's pending pointer events now (the input step does this).
     void Process_Pointers();
 
-    // The UI font, loaded on first use; null (with one logged error) when none is installed.
+    // The UI font, loaded on first use (or by Prepare_Draw); null (with one logged error) when
+    // none is installed.
     const UI_Font* Font();
     // A sprite under the assets folder, shared; null (error logged) when it cannot be read.
     std::shared_ptr<const Image_Data> Load_Sprite(const Resource_Path& path);
@@ -72,6 +76,7 @@ class UI_System : public System, public UI_Draw_Source {
         float Alpha = 1.0f;                   // product of the canvas groups above
         vec4 Clip{0.0f, 0.0f, -1.0f, -1.0f};  // pixels; negative width: no clip
         bool Blocks = true;                   // no canvas group above turns raycasts off
+        bool World = false;                   // on a world-space canvas: canvas units, no pixels
     };
     // Lays out every canvas for a screen size; the nodes stay valid until the next pass.
     const std::vector<Node>& Layout(vec2 screen_size);

@@ -33,12 +33,9 @@ void Time_Manager::DoMotionNormal() {
 
 engine::Routine Time_Manager::WaitAndMotionNormal() {
     engine::Clock& clock = World().Time();
-    // The ramp runs on real time, so a hitch counts in full: the clock caps the frame delta but
-    // not its running sum of real time. The frame before the first turn is seen only capped.
-    float real_dt = clock.Unscaled_Delta_Time;
-    double last_real_time = clock.Real_Time;
+    // The ramp runs on real time, so a hitch counts in full: the clock's real frame time is not capped.
     while (SlowTime) {
-        clock.Time_Scale += (1.0f / slowdownLength) * real_dt;
+        clock.Time_Scale += (1.0f / slowdownLength) * clock.Real_Delta_Time;
         clock.Time_Scale = std::clamp(clock.Time_Scale, 0.0f, 1.0f);
         if (clock.Time_Scale >= waitTime) {
             engine::Log::Info("DO NORMAL");
@@ -46,8 +43,6 @@ engine::Routine Time_Manager::WaitAndMotionNormal() {
             SlowTime = false;
         }
         co_await engine::Wait_Frame();
-        real_dt = static_cast<float>(clock.Real_Time - last_real_time);
-        last_real_time = clock.Real_Time;
     }
 }
 

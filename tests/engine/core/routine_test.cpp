@@ -117,6 +117,7 @@ TEST(Routines, StopWithTheirObjectAndByHandle) {
 
 TEST(Clock, FrameTimeIsCappedAndThePhysicsStepCanChangeWhileRunning) {
     engine::World w(test::Test_Options());
+    w.Time().Maximum_Physics_Steps = 100;  // the cap on steps per frame is tested apart
     w.Step(2.0f);
     EXPECT_FLOAT_EQ(w.Time().Unscaled_Delta_Time, 1.0f / 3.0f);
     EXPECT_DOUBLE_EQ(w.Time().Real_Time, 2.0);

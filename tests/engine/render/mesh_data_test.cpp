@@ -72,7 +72,9 @@ TEST(Render_Mesh_Data, Closed_Primitives_Are_Watertight_Outward_And_Sized) {
         {"scaled box", engine::Make_Box_Mesh(vec3(2.0f, 1.0f, 3.0f)), 6.0f, 1e-3f},
         {"sphere", engine::Make_Sphere_Mesh(), 4.0f / 3.0f * pi * 0.125f, 0.03f},
         {"capsule", engine::Make_Capsule_Mesh(), pi * 0.25f * 1.0f + 4.0f / 3.0f * pi * 0.125f, 0.04f},
-        {"cylinder", engine::Make_Cylinder_Mesh(), pi * 0.25f * 2.0f, 0.03f},
+        {"cylinder", engine::Make_Cylinder_Mesh(), pi * 0.25f * 1.0f, 0.03f},
+        {"flat cylinder", engine::Make_Cylinder_Mesh(0.5f, 0.1f), pi * 0.25f * 0.1f, 0.03f},
+        {"cone", engine::Make_Cone_Mesh(), pi * 0.25f / 3.0f, 0.03f},
     };
     for (const Closed_Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -144,7 +146,21 @@ TEST(Render_Mesh_Data, Builtin_Meshes_Are_Shared_And_Custom_Has_None) {
     EXPECT_EQ(engine::Builtin_Mesh(engine::Mesh_Kind::Sphere),
               engine::Builtin_Mesh(engine::Mesh_Kind::Sphere));
     EXPECT_EQ(engine::Builtin_Mesh(engine::Mesh_Kind::Custom), nullptr);
-    EXPECT_EQ(engine::Enum_Names(engine::Mesh_Kind{}).size(), 6u);
+    EXPECT_EQ(engine::Enum_Names(engine::Mesh_Kind{}).size(), 7u);
+    EXPECT_EQ(engine::Enum_Names(engine::Mesh_Kind{})[static_cast<size_t>(engine::Mesh_Kind::Cone)], "Cone");
+    EXPECT_EQ(engine::Enum_Names(engine::Mesh_Kind{})[static_cast<size_t>(engine::Mesh_Kind::Custom)],
+              "Custom");
+    for (auto kind : {engine::Mesh_Kind::Cylinder, engine::Mesh_Kind::Cone}) {
+        const auto mesh = engine::Builtin_Mesh(kind);
+        ASSERT_NE(mesh, nullptr);
+        float lo = 1.0f, hi = -1.0f;
+        for (const vec3& p : mesh->Positions) {
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
+        }
+        EXPECT_NEAR(lo, -0.5f, 1e-5f);
+        EXPECT_NEAR(hi, 0.5f, 1e-5f);
+    }
 }
 
 }  // namespace

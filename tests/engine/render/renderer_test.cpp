@@ -60,13 +60,21 @@ TEST_F(Render_Scene_Draw, Lit_Box_At_The_Centre_Clear_Colour_In_The_Corner) {
 }
 
 TEST_F(Render_Scene_Draw, Every_Primitive_Shows_Its_Lit_Front) {
-    for (engine::Mesh_Kind kind :
-         {engine::Mesh_Kind::Sphere, engine::Mesh_Kind::Capsule, engine::Mesh_Kind::Cylinder}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        auto& m = Add_Mesh(kind, vec4(0.5f, 0.1f, 0.1f, 1.0f));
+    // The cone's side leans back from the light: its normal is (0, 0.5, -1) normalised.
+    const struct {
+        engine::Mesh_Kind Kind;
+        int R, G;
+    } cases[] = {{engine::Mesh_Kind::Sphere, 153, 31},
+                 {engine::Mesh_Kind::Capsule, 153, 31},
+                 {engine::Mesh_Kind::Cylinder, 153, 31},
+                 {engine::Mesh_Kind::Cone, 140, 28}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Kind));
+        auto& m = Add_Mesh(c.Kind, vec4(0.5f, 0.1f, 0.1f, 1.0f));
         const engine::Image_Data img = Frame();
-        EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(153, 31, 31, 4));
-        World().Destroy(m.Game_Object());
+        EXPECT_THAT(Pixel(img, Width / 2, Height / 2), Near_Rgb(c.R, c.G, c.G, 4));
+        // Destruction waits for the end of the next frame, which would draw it again.
+        m.Game_Object().Set_Active(false);
     }
     // The plane faces up: seen from above it is lit by a light shining down.
     camera->Transform().Set_Position(vec3(0.0f, 5.0f, 0.0f));
@@ -167,6 +175,79 @@ TEST_F(Render_Scene_Draw, No_Camera_Clears_To_Black) {
     camera->Set_Enabled(false);
     Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f));
     EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Repeated meshes are drawn as instances: one call per mesh and winding, whatever the
+// materials, each instance in its own colour.
+TEST_F(Render_Scene_Draw, Identical_Meshes_Are_One_Draw) {
+    for (int i = 0; i < 50; ++i)
+        Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f), vec3(float(i % 5) - 2.0f, float(i / 5) - 5.0f, 4.0f),
+                 vec3(0.5f));
+    Frame();
+    EXPECT_EQ(Renderer().Stats().Meshes_Drawn, 50);
+    EXPECT_EQ(Renderer().Stats().Mesh_Draw_Calls, 1);
+}
+
+TEST_F(Render_Scene_Draw, Draw_Calls_Follow_Meshes_And_Winding_Not_Materials) {
+    struct Item {
+        engine::Mesh_Kind Kind;
+        float Alpha;
+        float Depth;
+        bool Mirrored;
+    };
+    using K = engine::Mesh_Kind;
+    const struct {
+        const char* Name;
+        std::vector<Item> Items;
+        int Draws;
+    } cases[] = {
+        {"boxes in four colours", {{K::Box, 1, 0, false}, {K::Box, 1, 1, false}, {K::Box, 1, 2, false}}, 1},
+        {"boxes and spheres", {{K::Box, 1, 0, false}, {K::Sphere, 1, 1, false}, {K::Box, 1, 2, false}}, 2},
+        {"one box mirrored", {{K::Box, 1, 0, false}, {K::Box, 1, 1, true}, {K::Box, 1, 2, false}}, 2},
+        {"see-through boxes in a row", {{K::Box, 0.5f, 0, false}, {K::Box, 0.5f, 1, false}}, 1},
+        // Far to near: box, sphere, box; the order needs three draws.
+        {"see-through sphere between boxes",
+         {{K::Box, 0.5f, 0, false}, {K::Sphere, 0.5f, 1, false}, {K::Box, 0.5f, 2, false}},
+         3},
+        {"solid and see-through boxes", {{K::Box, 1, 0, false}, {K::Box, 0.5f, 1, false}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<engine::Object*> made;
+        int i = 0;
+        for (const Item& it : c.Items) {
+            const vec3 scale = it.Mirrored ? vec3(-0.3f, 0.3f, 0.3f) : vec3(0.3f);
+            auto& m = Add_Mesh(it.Kind, vec4(0.25f * float(++i), 0.5f, 0.5f, it.Alpha),
+                               vec3(float(i) * 0.4f - 1.0f, 0.0f, 6.0f - it.Depth), scale);
+            made.push_back(&m.Game_Object());
+        }
+        Frame();
+        EXPECT_EQ(Renderer().Stats().Mesh_Draw_Calls, c.Draws);
+        EXPECT_EQ(Renderer().Stats().Meshes_Drawn, static_cast<int>(c.Items.size()));
+        for (engine::Object* o : made) o->Set_Active(false);
+    }
+}
+
+TEST_F(Render_Scene_Draw, Instances_Of_One_Mesh_Keep_Their_Own_Material) {
+    light->Intensity = 0.0f;
+    light->Ambient_Color = vec3(0.5f);
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f, 0.0f, 0.0f, 1.0f), vec3(-1.0f, 0.0f, 0.0f), vec3(1.0f));
+    auto& green =
+        Add_Mesh(engine::Mesh_Kind::Box, vec4(0.0f, 1.0f, 0.0f, 1.0f), vec3(1.0f, 0.0f, 0.0f), vec3(1.0f));
+    green.Unlit = true;
+    auto& glow =
+        Add_Mesh(engine::Mesh_Kind::Box, vec4(0.0f, 0.0f, 0.0f, 1.0f), vec3(0.0f, 1.5f, 0.0f), vec3(1.0f));
+    glow.Emission = vec3(0.0f, 0.0f, 0.75f);
+    const engine::Image_Data img = Frame();
+    EXPECT_EQ(Renderer().Stats().Mesh_Draw_Calls, 1);
+    // Camera at z = -5 looks along +Z with +X to the right of the picture.
+    EXPECT_THAT(Pixel(img, Width / 2 - 10, Height / 2), Near_Rgb(128, 0, 0, 2));
+    EXPECT_THAT(Pixel(img, Width / 2 + 10, Height / 2), Near_Rgb(0, 255, 0, 2));
+    EXPECT_THAT(Pixel(img, Width / 2, Height / 2 - 25), Near_Rgb(0, 0, 191, 2));
 }
 
 }  // namespace

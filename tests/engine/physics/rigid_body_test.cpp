@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+using engine::vec3;
+using physics_test::Event_Log;
+using physics_test::Physics_Fixture;
+
+struct Rigid_Bodies : Physics_Fixture {
+    // A dynamic box that draws its true pose after every step.
+    engine::Rigid_Body& Box(const std::string& name, vec3 at, bool interpolate = false) {
+        engine::Object& o = Make(name, at);
+        auto& b = o.Add_Component<engine::Rigid_Body>();
+        b.Interpolate = interpolate;
+        o.Add_Component<engine::Box_Collider>();
+        return b;
+    }
+    void Ground() {
+        engine::Object& g = Make("Ground", vec3(0.0f, -0.5f, 0.0f));
+        g.Add_Component<engine::Box_Collider>().Size = vec3(50.0f, 1.0f, 50.0f);
+    }
+};
+
+TEST_F(Rigid_Bodies, A_Dynamic_Body_Falls_And_Writes_Its_Pose_Back) {
+    Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f, 10.0f, 0.0f));
+    Frames(50);  // one second
+    EXPECT_NEAR(box.Transform().Position().y, 5.0f, 0.15f);
+    EXPECT_EQ(box.Transform().Position(), box.Position());
+    EXPECT_NEAR(box.Velocity().y, -10.0f, 0.01f);
+}
+
+TEST_F(Rigid_Bodies, A_Box_Comes_To_Rest_On_The_Ground_And_Sleeps) {
+    Ground();
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f, 2.0f, 0.0f));
+    Frames(250);
+    EXPECT_NEAR(box.Transform().Position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(box.Is_Sleeping());
+    box.Add_Impulse(vec3(0.0f, 5.0f, 0.0f));
+    EXPECT_FALSE(box.Is_Sleeping()) << "a push wakes it";
+    Frames(5);
+    EXPECT_GT(box.Transform().Position().y, 0.6f);
+}
+
+struct Impulse_Case {
+    float Mass;
+    vec3 Impulse;
+};
+
+class Rigid_Body_Impulses : public Rigid_Bodies, public ::testing::WithParamInterface<Impulse_Case> {};
+
+TEST_P(Rigid_Body_Impulses, Change_Velocity_By_Impulse_Over_Mass_Even_When_Asleep) {
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f));
+    box.Use_Gravity = false;
+    box.Mass = GetParam().Mass;
+    Frames(1);
+    box.Sleep();
+    ASSERT_TRUE(box.Is_Sleeping());
+    box.Add_Impulse(GetParam().Impulse);
+    const vec3 expected = GetParam().Impulse / GetParam().Mass;
+    EXPECT_NEAR(glm::length(box.Velocity() - expected), 0.0f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(glm::length(box.Velocity() - expected), 0.0f, 1e-4f) << "awake and moving";
+    EXPECT_NEAR(glm::length(box.Position() - expected * Step), 0.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masses, Rigid_Body_Impulses,
+                         ::testing::Values(Impulse_Case{1.0f, vec3(3.0f, 0.0f, 0.0f)},
+                                           Impulse_Case{2.0f, vec3(0.0f, 4.0f, -2.0f)},
+                                           Impulse_Case{0.25f, vec3(0.0f, 0.0f, 1.0f)}));
+
+TEST_F(Rigid_Bodies, An_Impulse_Off_The_Centre_Also_Turns_The_Body) {
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f));
+    box.Use_Gravity = false;
+    Frames(1);
+    box.Add_Impulse_At(vec3(0.0f, 0.0f, 1.0f), vec3(0.5f, 0.0f, 0.0f));
+    EXPECT_NEAR(box.Velocity().z, 1.0f, 1e-4f);
+    EXPECT_LT(box.Angular_Velocity().y, -0.1f) << "a push on the right side forward turns it left";
+}
+
+TEST_F(Rigid_Bodies, A_Kinematic_Body_Follows_Its_Transform_And_Pushes_A_Dynamic_One) {
+    Physics().Set_Gravity(vec3(0.0f));
+    engine::Rigid_Body& pusher = Box("Pusher", vec3(-3.0f, 0.0f, 0.0f));
+    pusher.Is_Kinematic = true;
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f));
+    Frames(1);
+    for (int i = 0; i < 40; ++i) {
+        pusher.Transform().Set_Position(vec3(-3.0f + 0.1f * static_cast<float>(i), 0.0f, 0.0f));
+        Frames(1);
+        EXPECT_EQ(pusher.Position(), pusher.Transform().Position());
+    }
+    EXPECT_GT(box.Transform().Position().x, 0.5f);
+}
+
+TEST_F(Rigid_Bodies, Switching_To_Kinematic_And_Back_Starts_From_Rest) {
+    Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f, 10.0f, 0.0f));
+    Frames(20);
+    box.Set_Kinematic(true);
+    const float held = box.Transform().Position().y;
+    Frames(20);
+    EXPECT_EQ(box.Transform().Position().y, held);
+    box.Set_Kinematic(false);
+    EXPECT_EQ(box.Velocity(), vec3(0.0f));
+    Frames(1);
+    EXPECT_NEAR(box.Velocity().y, -0.2f, 1e-4f);
+}
+
+TEST_F(Rigid_Bodies, Game_Code_Moving_A_Dynamic_Body_Teleports_It) {
+    Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f, 10.0f, 0.0f), true);
+    Frames(10);
+    box.Transform().Set_Position(vec3(7.0f, 50.0f, 0.0f));
+    Frames(1);
+    EXPECT_NEAR(box.Position().x, 7.0f, 1e-4f);
+    EXPECT_NEAR(box.Position().y, 50.0f, 0.1f);
+    EXPECT_LT(box.Velocity().y, -2.0f) << "the velocity is kept";
+}
+
+TEST_F(Rigid_Bodies, A_Falling_Body_Is_Drawn_Between_Its_Last_Two_Steps) {
+    Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f), true);
+    Frames(1);
+    const float before = box.Position().y;
+    W.Step(0.03f);  // one step and half a step left over
+    const float after = box.Position().y;
+    ASSERT_LT(after, before);
+    EXPECT_NEAR(box.Transform().Position().y, 0.5f * (before + after), 1e-5f);
+    W.Step(0.005f);  // no step: the drawing moves on towards the last one
+    EXPECT_EQ(box.Position().y, after);
+    EXPECT_NEAR(box.Transform().Position().y, before + 0.75f * (after - before), 1e-5f);
+}
+
+TEST_F(Rigid_Bodies, A_Body_Of_Child_Volumes_Is_One_Compound) {
+    Ground();
+    engine::Object& cart = Make("Cart", vec3(0.0f, 3.0f, 0.0f));
+    cart.Add_Component<engine::Rigid_Body>().Interpolate = false;
+    for (float x : {-2.0f, 2.0f}) {
+        engine::Object& wheel = Make(x < 0 ? "Left" : "Right", vec3(x, 3.0f, 0.0f), &cart);
+        Listen(wheel);
+        wheel.Add_Component<engine::Sphere_Collider>();
+    }
+    Zone("Puddle", vec3(2.0f, 0.5f, 0.0f), 0.3f);
+    Frames(200);
+    // Resting on both wheels, level, over the puddle with its right wheel only.
+    EXPECT_NEAR(cart.Transform().Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(cart.Transform().Position().x, 0.0f, 0.05f);
+    EXPECT_EQ(Physics().Body_Count(), 1u);
+    EXPECT_EQ(Take(), (Event_Log{"Right enter Puddle", "Puddle enter Right"})) << "the older volume first";
+}
+
+TEST(Physics_Steps, A_Hitch_Runs_At_Most_The_Cap_And_Drops_The_Rest) {
+    test::Headless_World w(test::Test_Options());
+    w.Time().Maximum_Physics_Steps = 8;
+    w.Step(1.0f);  // capped to a third of a second: 16 steps' worth
+    EXPECT_EQ(w.Time().Physics_Step_Count, 8);
+    EXPECT_LT(w.Time().Physics_Accumulator, w.Time().Fixed_Delta_Time);
+    EXPECT_FLOAT_EQ(w.Time().Real_Delta_Time, 1.0f);
+    w.Step(0.02f);
+    EXPECT_EQ(w.Time().Physics_Step_Count, 9) << "no debt carried into the next frame";
+}
+
+}  // namespace

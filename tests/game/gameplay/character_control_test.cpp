@@ -1,0 +1,211 @@
+#include "game/gameplay/character_control.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/data_check.h"
+#include "engine/render/particle_effect.h"
+#include "game/gameplay/collectable.h"
+#include "tests/game/gameplay/run_test_world.h"
+
+namespace {
+
+using engine::vec3;
+
+// A played level (stages "Baby" 3, "Kid" 5, "Adult" 4; three models) whose character is fed
+// items directly, as the item collector does.
+struct Character_Test : ::testing::Test {
+    void SetUp() override {
+        run.Straight_Track(100.0f);
+        run.Play();
+    }
+
+    template <class Kind>
+    Kind& Item(int amount, bool with_effect = false) {
+        Kind& item = run.Add<Kind>("Item_" + std::to_string(++items));
+        item.CarryingBall_Amount = amount;
+        item.Transform().Set_Position(vec3(1, 2, 3));
+        if (with_effect) {
+            engine::Particle_Effect& fx = run.Add<engine::Particle_Effect>("Collect_FX", &item.Game_Object());
+            fx.Play_On_Start = false;
+            fx.Transform().Set_Local_Position(vec3(0, 1, 0));
+            item.Collect_Particle = &fx;
+        }
+        return item;
+    }
+    void Take(Collectable& item) {
+        run.character->OnTrigger_Collectable(item.CarryingBall_Amount, item);
+        item.Collected();
+    }
+    void Red_Balls(int n) {
+        for (int i = 0; i < n; ++i) Take(Item<RedBall>(1));
+    }
+    int Active_Model() const {
+        int found = -1;
+        for (size_t i = 0; i < run.models.size(); ++i)
+            if (run.models[i]->Active_Self()) found = found == -1 ? static_cast<int>(i) : -2;
+        return found;
+    }
+
+    test::Run_World run;
+    int items = 0;
+};
+
+TEST_F(Character_Test, The_Pop_Up_Starts_Empty_On_Stage_Zero_Facing_The_Camera) {
+    EXPECT_EQ(run.popup_canvas->Render_Mode, engine::Canvas_Render_Mode::World_Space);
+    EXPECT_EQ(run.popup_canvas->World_Camera, run.main_camera);
+    EXPECT_EQ(run.bar_text->Text(), "Baby");
+    EXPECT_EQ(run.bar_fill->Fill_Amount(), 0.0f);
+    run.main_camera->Transform().Set_Position(vec3(0, 5, -20));
+    run.Step();
+    const vec3 to_camera = glm::normalize(vec3(0, 5, -20) - run.evolve->Transform().Position());
+    EXPECT_GT(glm::dot(run.evolve->Transform().Forward(), to_camera), 0.999f);
+}
+
+// Stages of 3 and 5: the third red ball evolves and empties the bar, the next shows 1/5; the
+// new model takes over one second later with the carried ball back.
+TEST_F(Character_Test, Red_Balls_Fill_The_Stage_And_Evolve_To_The_Next_Model_A_Second_Later) {
+    Red_Balls(2);
+    EXPECT_NEAR(run.bar_fill->Fill_Amount(), 2.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(run.Played("Collect_Red"), 2);
+    Red_Balls(1);
+    EXPECT_EQ(run.evolve->evolve_Level, 1);
+    EXPECT_EQ(run.game->Current_Level_RedBall, 0);
+    EXPECT_EQ(run.bar_fill->Fill_Amount(), 0.0f);
+    EXPECT_EQ(run.bar_text->Text(), "Kid");
+    EXPECT_EQ(run.Played("Evolve"), 1);
+    EXPECT_FALSE(run.ball->Active_Self());
+    EXPECT_EQ(Active_Model(), 0) << "the old model plays its evolve first";
+
+    Red_Balls(1);
+    EXPECT_NEAR(run.bar_fill->Fill_Amount(), 0.2f, 1e-6f);
+    run.Step(15);  // 0.9375 s
+    EXPECT_EQ(Active_Model(), 0);
+    run.Step(2);
+    EXPECT_EQ(Active_Model(), 1);
+    EXPECT_TRUE(run.ball->Active_Self());
+}
+
+TEST_F(Character_Test, The_Last_Stage_Fills_And_Stays_While_The_Count_Keeps_Rising) {
+    run.evolve->Evolve_Properties = {{"Baby", 1}, {"Adult", 2}};
+    Red_Balls(1);
+    ASSERT_EQ(run.evolve->evolve_Level, 1);
+    Red_Balls(5);
+    EXPECT_EQ(run.evolve->evolve_Level, 1);
+    EXPECT_EQ(run.bar_fill->Fill_Amount(), 1.0f);
+    EXPECT_EQ(run.game->Current_Level_RedBall, 5);
+    EXPECT_EQ(run.Played("Evolve"), 1);
+}
+
+TEST_F(Character_Test, Two_Evolutions_Within_A_Second_Both_Show_The_Latest_Model) {
+    run.evolve->Evolve_Properties = {{"Baby", 1}, {"Kid", 1}, {"Adult", 1}};
+    Red_Balls(1);
+    run.Step(5);
+    Red_Balls(1);
+    ASSERT_EQ(run.evolve->evolve_Level, 2);
+    run.Step(12);  // the first continuation has run
+    EXPECT_EQ(Active_Model(), 2);
+    run.Step(6);
+    EXPECT_EQ(Active_Model(), 2);
+}
+
+// A blue ball is worth its amount times the stage counted from 1; the carried ball grows
+// the same per pickup, even when pickups come faster than its punch.
+TEST_F(Character_Test, Blue_Balls_Weigh_By_The_Stage_And_Grow_The_Carried_Ball) {
+    const vec3 start = run.ball->Transform().Local_Scale();
+    Take(Item<BlueBall>(5));
+    EXPECT_EQ(run.game->Current_Level_BlueBall, 5);
+    run.evolve->evolve_Level = 2;
+    Take(Item<BlueBall>(5));
+    EXPECT_EQ(run.game->Current_Level_BlueBall, 20);
+    run.Step(2);
+    Take(Item<BlueBall>(5));  // while the last punch runs
+    EXPECT_EQ(run.Played("Collect_Blue"), 3);
+    run.Step(10);
+    const vec3 grown = run.ball->Transform().Local_Scale();
+    EXPECT_NEAR(grown.x, start.x + 0.075f, 1e-5f);
+    EXPECT_NEAR(grown.y, start.y + 0.075f, 1e-5f);
+    EXPECT_NEAR(grown.z, start.z + 0.075f, 1e-5f);
+}
+
+TEST_F(Character_Test, A_Coin_Goes_To_The_Wallet_Without_An_Effect) {
+    const int coins = run.game->Coins;
+    Coin& coin = Item<Coin>(10, true);
+    engine::Particle_Effect* fx = coin.Collect_Particle;
+    Take(coin);
+    EXPECT_EQ(run.game->Coins, coins + 10);
+    EXPECT_EQ(run.Played("Gain_Coin"), 1);
+    EXPECT_FALSE(fx->Emitting());
+    EXPECT_EQ(fx->Transform().Parent(), &coin.Transform());
+}
+
+TEST_F(Character_Test, The_Collect_Effect_Outlives_Its_Item_Under_The_Level_Elements) {
+    RedBall& item = Item<RedBall>(1, true);
+    engine::Particle_Effect* fx = item.Collect_Particle;
+    Take(item);
+    run.Step();
+    EXPECT_EQ(fx->Transform().Parent(), &run.elements->Transform());
+    EXPECT_NEAR(glm::length(fx->Transform().Position() - vec3(1, 3, 3)), 0.0f, 1e-5f);
+    EXPECT_TRUE(fx->Is_Playing());
+}
+
+TEST_F(Character_Test, A_Trap_Takes_Blue_Balls_Down_To_Zero_And_The_Run_Goes_On) {
+    run.game->Earn_BlueBall(4);
+    run.character->OnTrigger_Obstacle(7);
+    EXPECT_EQ(run.game->Current_Level_BlueBall, 0);
+    EXPECT_EQ(run.character->Obstacle_Hit_Count, 1);
+    EXPECT_EQ(run.level->Current_Section, e_Level_Section::Run_Section);
+}
+
+// Level data the run cannot use gives a log line, not a division by zero or a bad index.
+TEST_F(Character_Test, Broken_Stage_Data_Logs_Instead_Of_Dividing_Or_Indexing) {
+    engine::Log_Capture log;
+    run.evolve->Evolve_Properties = {{"Baby", 0}};
+    Red_Balls(1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("Evolve_Properties[0].Total_RedBall_Count is 0"));
+
+    log.Clear();
+    run.evolve->Evolve_Properties.clear();
+    run.evolve->Evolving_Progress();
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    log.Clear();
+    run.evolve->Evolve_Properties = {{"Baby", 1}, {"Kid", 1}};
+    run.evolve->Evolve_Character.clear();  // no models to show
+    run.game->Reset_Current_RedBall_After_Evolve();
+    Red_Balls(1);
+    run.Step(20);
+    EXPECT_TRUE(log.Contains("stage 1 has no model (0 models)"));
+    EXPECT_EQ(Active_Model(), 0);
+}
+
+TEST(Evolve_Progress_Data, Checks_The_Stage_List_Against_The_Models) {
+    struct Case {
+        std::vector<Evolve_Properties> stages;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {{{"A", 3}, {"B", 5}}, {}},
+        {{}, {"field \"Evolve_Properties\": stage list is empty"}},
+        {{{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}},
+         {"field \"Evolve_Properties\": more stages than models (4 > 3)"}},
+        {{{"A", 1}, {"B", 0}, {"C", -2}},
+         {"field \"Evolve_Properties[1].Total_RedBall_Count\": must be above 0 (is 0)",
+          "field \"Evolve_Properties[2].Total_RedBall_Count\": must be above 0 (is -2)"}},
+    };
+    for (const Case& c : cases) {
+        test::Run_World run;
+        run.evolve->Evolve_Properties = c.stages;
+        engine::Data_Check check;
+        run.evolve->Check_Data(check);
+        ASSERT_EQ(check.Problems().size(), c.problems.size());
+        for (size_t i = 0; i < c.problems.size(); ++i) {
+            const std::string text = check.Problems()[i].Text();
+            EXPECT_NE(text.find("object \"Player/Character/PopUp\": Evolve_Progress: " + c.problems[i]),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
+
+}  // namespace

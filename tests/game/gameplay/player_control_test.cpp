@@ -1,0 +1,209 @@
+#include "game/gameplay/player_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <vector>
+
+#include "game/gameplay/enemy.h"
+#include "tests/game/gameplay/run_test_world.h"
+
+namespace {
+
+using engine::vec3;
+
+struct Player_Control_Test : ::testing::Test {
+    test::Run_World run;
+    Player_Control& player = *run.player;
+
+    // Frames until the runner has stepped to or past the end of the track.
+    int Frames_To_End(float step) const { return static_cast<int>(std::ceil(run.path->Length() / step)); }
+};
+
+// The runner is placed at the distance before each frame's step, and hands over to the
+// final fight in the frame whose step reaches the track's end, with the progress bar full.
+TEST_F(Player_Control_Test, Walks_The_Track_And_Hands_Over_In_The_Frame_The_End_Is_Reached) {
+    struct Case {
+        float walk_speed;
+    };
+    for (Case c : {Case{10.0f}, Case{12.0f}}) {  // 12 oversteps the end
+        test::Run_World fresh;
+        fresh.Straight_Track(25.0f);
+        fresh.player->Walk_Speed = c.walk_speed;
+        fresh.Play();
+        const float step = c.walk_speed * 0.0625f;
+        const int end_frame = static_cast<int>(std::ceil(fresh.path->Length() / step));
+        fresh.Step(end_frame - 1);
+        EXPECT_EQ(fresh.level->Current_Section, e_Level_Section::Run_Section) << c.walk_speed;
+        EXPECT_NEAR(fresh.player->Transform().Position().z, step * static_cast<float>(end_frame - 2), 0.02f);
+        EXPECT_LT(fresh.progress_fill->Fill_Amount(), 1.0f);
+
+        fresh.Step();
+        EXPECT_EQ(fresh.level->Current_Section, e_Level_Section::Final_Fight_Section) << c.walk_speed;
+        EXPECT_TRUE(fresh.player->Is_Player_Reach_Final_Fight);
+        EXPECT_NEAR(fresh.player->Transform().Position().z, step * static_cast<float>(end_frame - 1), 0.02f);
+        EXPECT_FLOAT_EQ(fresh.progress_fill->Fill_Amount(), 1.0f);
+        EXPECT_FALSE(fresh.evolve->Game_Object().Active_Self()) << "the pop-up goes at the hand-over";
+        EXPECT_FALSE(fresh.ball->Active_Self()) << "the carried ball goes for the fight";
+        EXPECT_EQ(fresh.Played("Hadouken"), 1);
+
+        fresh.Step(10);
+        EXPECT_FLOAT_EQ(fresh.progress_fill->Fill_Amount(), 1.0f);
+        EXPECT_EQ(fresh.Played("Hadouken"), 1) << "the fight is entered once";
+        // The main camera glides to the fight's pose in 1 s.
+        fresh.Step(10);
+        EXPECT_NEAR(glm::length(fresh.main_camera->Transform().Position() - vec3(0, 8, 40)), 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(Player_Control_Test, A_Track_Of_Length_Zero_Hands_Over_In_The_First_Frame) {
+    run.path->Game_Object().Transform().Set_Position(vec3(3, 0, 7));
+    run.path->Set_Points(std::vector<vec3>{{1, 0, 1}});
+    player.Walk_Speed = 10.0f;
+    run.Play();
+    EXPECT_EQ(player.Transform().Position(), vec3(4, 0, 8)) << "placed at distance 0 when play starts";
+    run.Step();
+    EXPECT_EQ(run.level->Current_Section, e_Level_Section::Final_Fight_Section);
+    EXPECT_EQ(player.Current_Position, 0.0f) << "the walk never stepped";
+}
+
+TEST_F(Player_Control_Test, No_Speed_Or_No_Time_Never_Leaves_The_Start) {
+    struct Case {
+        float walk_speed, time_scale;
+    };
+    for (Case c : {Case{0.0f, 1.0f}, Case{10.0f, 0.0f}}) {
+        test::Run_World fresh;
+        fresh.Straight_Track(25.0f);
+        fresh.player->Walk_Speed = c.walk_speed;
+        fresh.world.Time().Time_Scale = c.time_scale;
+        fresh.Play();
+        fresh.Step(200);
+        EXPECT_EQ(fresh.player->Current_Position, 0.0f) << c.walk_speed << " " << c.time_scale;
+        EXPECT_NEAR(glm::length(fresh.player->Transform().Position()), 0.0f, 1e-4f);
+        EXPECT_EQ(fresh.level->Current_Section, e_Level_Section::Run_Section);
+    }
+}
+
+// The sample is in the track object's space: under a turned and tilted track the runner sits
+// on the curve as the world sees it and faces along it (the track's rotation on the left).
+TEST_F(Player_Control_Test, Sits_On_A_Curved_Track_Under_A_Turned_Track_Object_Facing_Along_It) {
+    std::vector<vec3> arc;
+    for (int i = 0; i < 9; ++i) {
+        const float a = glm::half_pi<float>() * static_cast<float>(i) / 8.0f;
+        arc.push_back({20.0f - 20.0f * std::cos(a), 0.0f, 20.0f * std::sin(a)});
+    }
+    engine::Transform& track = run.path->Game_Object().Transform();
+    track.Set_Position(vec3(5, 1, -3));
+    track.Set_Euler_Angles(vec3(20, 90, 0));
+    run.path->Set_Points(arc);
+    player.Walk_Speed = 8.0f;
+    run.Play();
+    for (int frame = 0; frame < 50; ++frame) {
+        const float d = player.Current_Position;
+        run.Step();
+        const vec3 expected = track.Transform_Point(run.path->Sample(d).Location);
+        EXPECT_NEAR(glm::length(player.Transform().Position() - expected), 0.0f, 1e-3f) << d;
+        const vec3 ahead = track.Transform_Point(run.path->Sample(d + 0.01f).Location);
+        const vec3 along = glm::normalize(ahead - expected);
+        EXPECT_GT(glm::dot(player.Transform().Forward(), along), 0.999f) << d;
+        EXPECT_GT(glm::dot(player.Transform().Up(), track.Up()), 0.99f) << d;
+    }
+}
+
+// Each drag moves the character by 0.03 × the drag plus 3 % of the last step (before the
+// clamps), within ±3 width scales of the centre line.
+TEST_F(Player_Control_Test, Drags_Steer_The_Character_Within_The_Track) {
+    run.Straight_Track(25.0f);
+    run.tiling->Scale = vec3(1, 1, 5);  // edges at ±15
+    player.Walk_Speed = 1.0f;
+    run.character->Transform().Set_Local_Position(vec3(0, 1, 2));
+    run.Play();
+    struct Case {
+        float drag, pointer, x;
+    };
+    for (Case c : {Case{400, 10.8f, 10.8f}, Case{0, 0.324f, 11.124f}, Case{400, 10.8f, 15.0f},
+                   Case{-1000, -10.8f, 4.2f}, Case{-400, -10.8f, -6.6f}, Case{-400, -10.8f, -15.0f},
+                   Case{100, 2.676f, -12.324f}}) {
+        run.input->On_Drag(engine::vec2(c.drag, 35.0f));
+        EXPECT_NEAR(player.pointer_pos.x, c.pointer, 1e-4f) << c.drag;
+        EXPECT_EQ(player.pointer_pos.y, 0.0f);
+        const vec3 p = run.character->Transform().Local_Position();
+        EXPECT_NEAR(p.x, c.x, 1e-4f) << c.drag;
+        EXPECT_EQ(p.y, 1.0f);
+        EXPECT_EQ(p.z, 0.0f);
+    }
+}
+
+TEST_F(Player_Control_Test, Drags_After_The_Hand_Over_Leave_The_Character_On_The_Runner) {
+    run.Straight_Track(5.0f);
+    player.Walk_Speed = 20.0f;
+    run.Play();
+    run.input->On_Drag(engine::vec2(200, 0));
+    EXPECT_NE(run.character->Transform().Local_Position().x, 0.0f);
+    run.Step(Frames_To_End(20.0f * 0.0625f));
+    ASSERT_TRUE(player.Is_Player_Reach_Final_Fight);
+    const vec3 at_fight = run.character->Transform().Position();
+    EXPECT_NEAR(glm::length(at_fight - player.Transform().Position()), 0.0f, 1e-5f);
+    run.input->On_Drag(engine::vec2(300, 0));
+    EXPECT_EQ(run.character->Transform().Position(), at_fight);
+}
+
+TEST_F(Player_Control_Test, Completion_Pays_The_Level_Coins_Again_Times_The_Multiplier) {
+    struct Case {
+        int multiplier, extra;
+    };
+    for (Case c : {Case{0, 0}, Case{3, 120}}) {
+        test::Run_World fresh;
+        Enemy& enemy = fresh.Add<Enemy>("Enemy", &fresh.level->Game_Object());
+        fresh.elements->Final_Enemy = &enemy;
+        enemy.Set_Triggered_Multipler_Number(c.multiplier);
+        static int completed;
+        completed = 0;
+        fresh.level->Init_Level(engine::Action::From([] { ++completed; }), {});
+        fresh.game->Earn_Coins(40);
+        const int before = fresh.game->Coins;
+        fresh.player->Level_Completed();
+        EXPECT_EQ(completed, 1);
+        EXPECT_EQ(fresh.game->Coins - before, c.extra) << c.multiplier;
+        EXPECT_EQ(fresh.Played("Success"), 1);
+    }
+}
+
+TEST_F(Player_Control_Test, Failure_Reports_Up_And_Sounds) {
+    static int failed;
+    failed = 0;
+    run.level->Init_Level({}, engine::Action::From([] { ++failed; }));
+    player.Level_Failed();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(run.Played("Fail"), 1);
+}
+
+// The main camera comes to the follow view before the first frame, then keeps the anchor's
+// height and depth exactly and closes in on its x without passing it.
+TEST_F(Player_Control_Test, The_Camera_Follows_The_Anchor_Smoothing_Only_X) {
+    engine::Camera& follow = run.Add<engine::Camera>("Follow_Camera");
+    follow.Transform().Set_Position(vec3(0, 6, -10));
+    run.anchor->Follow_Camera = &follow;
+    run.Straight_Track(200.0f);
+    player.Walk_Speed = 2.0f;
+    run.Play();
+    run.Step(9);  // the glide of 0.5 s is over
+    run.character->Transform().Set_Local_Position(vec3(0, 0, 0));
+    run.anchor->Transform().Set_Local_Position(vec3(4, 6, -10));
+    float last_gap = 4.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        run.Step();
+        const vec3 camera = run.main_camera->Transform().Position();
+        const vec3 anchor = run.anchor->Transform().Position();
+        EXPECT_FLOAT_EQ(camera.y, anchor.y);
+        EXPECT_FLOAT_EQ(camera.z, anchor.z);
+        const float gap = anchor.x - camera.x;
+        EXPECT_GE(gap, 0.0f);
+        EXPECT_LE(gap, last_gap);
+        last_gap = gap;
+    }
+    EXPECT_LT(last_gap, 0.01f);
+}
+
+}  // namespace
