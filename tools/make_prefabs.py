@@ -203,7 +203,7 @@ def player():
 
 def collectable_body():
     # Dynamic so that the magnet's impulses move it; weightless until pulled.
-    return comp("Rigid_Body", Mass=10, Use_Gravity=False, Drag=1.5, Angular_Drag=1, Interpolate=False)
+    return comp("Rigid_Body", Mass=10, Use_Gravity=False, Drag=0.6, Angular_Drag=0.5, Interpolate=False)
 
 
 def ball(name, kind, color, glow, fx_color):
