@@ -1,9 +1,13 @@
-// CPU time and heap allocations of drawing one frame offscreen: a scene of a few hundred
-// meshes with particles, and the real main scene when it loads.
+// CPU time, draw calls and heap allocations of drawing one frame offscreen: a scene of a few
+// hundred meshes with particles, a level's worth of balls and coins, and the real main scene
+// when it loads.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/presentation_systems.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/standard_systems.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
@@ -74,6 +79,8 @@ void Draw_Frames(benchmark::State& state, engine::World& world, bool finish) {
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["draw_calls"] = renderer->Stats().Draw_Calls;
+    state.counters["mesh_draw_calls"] = renderer->Stats().Mesh_Draw_Calls;
     state.counters["meshes_drawn"] = renderer->Stats().Meshes_Drawn;
     state.counters["meshes_culled"] = renderer->Stats().Meshes_Culled;
     state.counters["particles"] = renderer->Stats().Particles_Drawn;
@@ -101,6 +108,59 @@ BENCHMARK(BM_Draw_Mesh_Scene)
     ->Args({300, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// Balls and coins along a track ahead of the camera, as a level lays them out: blue and red
+// spheres, gold coins (flattened cylinders standing up), a few dozen behind the camera.
+void Build_Balls_And_Coins(engine::World& world, int each) {
+    auto& cam = world.Create_Object("Camera");
+    cam.Transform().Set_Position(engine::vec3(0.0f, 5.0f, -8.0f));
+    cam.Transform().Set_Euler_Angles(engine::vec3(20.0f, 0.0f, 0.0f));
+    cam.Add_Component<engine::Camera>();
+    world.Create_Object("Sun").Add_Component<engine::Directional_Light>().Transform().Set_Euler_Angles(
+        engine::vec3(50.0f, 30.0f, 0.0f));
+    for (int i = 0; i < 2 * each; ++i) {
+        const bool coin = i % 2 == 1;
+        const int slot = i / 2;
+        auto& o = world.Create_Object(coin ? "Coin" : "Ball");
+        o.Transform().Set_Position(
+            engine::vec3(static_cast<float>(slot % 5 - 2) * 1.2f + (coin ? 0.6f : 0.0f), 0.5f,
+                         static_cast<float>(slot / 5) * 1.0f - 10.0f));
+        auto& m = o.Add_Component<engine::Mesh_Renderer>();
+        if (coin) {
+            o.Transform().Set_Euler_Angles(engine::vec3(90.0f, 0.0f, 0.0f));
+            o.Transform().Set_Local_Scale(engine::vec3(0.6f, 0.08f, 0.6f));
+            m.Mesh = engine::Mesh_Kind::Cylinder;
+            m.Base_Color = engine::vec4(1.0f, 0.8f, 0.1f, 1.0f);
+            m.Emission = engine::vec3(0.15f, 0.1f, 0.0f);
+        } else {
+            o.Transform().Set_Local_Scale(engine::vec3(0.5f));
+            m.Mesh = engine::Mesh_Kind::Sphere;
+            m.Base_Color =
+                slot % 3 == 0 ? engine::vec4(0.9f, 0.1f, 0.1f, 1.0f) : engine::vec4(0.1f, 0.3f, 1.0f, 1.0f);
+        }
+    }
+}
+
+void BM_Draw_Balls_And_Coins(benchmark::State& state) {
+    std::string error;
+    auto world = Make_World(error);
+    if (!world) {
+        state.SkipWithError(("no OpenGL ES 3.0 context: " + error).c_str());
+        return;
+    }
+    Build_Balls_And_Coins(*world, static_cast<int>(state.range(0)));
+    if (state.range(2)) {
+        engine::Screen::Of(*world).Width = 9;
+        engine::Screen::Of(*world).Height = 16;
+    }
+    Draw_Frames(state, *world, state.range(1) != 0);
+}
+// Arguments: balls and coins of each; wait for the GPU or only submit; a tiny target.
+BENCHMARK(BM_Draw_Balls_And_Coins)
+    ->Args({500, 0, 0})
+    ->Args({500, 1, 0})
+    ->Args({500, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_Draw_Main_Scene(benchmark::State& state) {
     std::string error;
     auto world = Make_World(error);
@@ -117,9 +177,65 @@ void BM_Draw_Main_Scene(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw_Main_Scene)->Unit(benchmark::kMicrosecond);
 
+// Start-up and the first frames: the main scene's screens with their texts, and a mesh in
+// front of the camera. What the renderer and the UI build on first use lands in a frame; the
+// counters give the start-up (systems and the scene), the first frame and the worst of the next
+// two seconds, in milliseconds, each waited for on the GPU.
+void BM_First_Frames(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double start_up = 0, first = 0, worst = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine::World_Options o;
+        o.Headless = false;
+        auto world = std::make_unique<engine::World>(o);
+        engine::App_Options ao;
+        ao.Screenshot = "unused.png";  // offscreen, as the runner's screenshot option
+        engine::Add_Standard_Systems(*world, ao);
+        auto* renderer = world->Get_System<engine::Renderer>();
+        if (!renderer || !renderer->Ready()) {
+            state.SkipWithError("no OpenGL ES 3.0 context");
+            return;
+        }
+        if (!world->Load_Scene_Now("Main").Ok) {
+            state.SkipWithError("main scene did not load");
+            return;
+        }
+        if (engine::Camera* cam = engine::Camera::Main(*world)) {
+            auto& box = world->Create_Object("Box");
+            box.Transform().Set_Position(cam->Transform().Position() + cam->Transform().Forward() * 5.0f);
+            box.Add_Component<engine::Mesh_Renderer>();
+        }
+        glFinish();
+        const auto t1 = Clock::now();
+        world->Step(1.0f / 60.0f);
+        glFinish();
+        const auto t2 = Clock::now();
+        double later = 0;
+        for (int i = 0; i < 120; ++i) {
+            const auto a = Clock::now();
+            world->Step(1.0f / 60.0f);
+            glFinish();
+            later = std::max(later, ms(Clock::now() - a));
+        }
+        start_up += ms(t1 - t0);
+        first += ms(t2 - t1);
+        worst += later;
+        world.reset();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["start_up_ms"] = start_up / n;
+    state.counters["first_frame_ms"] = first / n;
+    state.counters["worst_later_frame_ms"] = worst / n;
+}
+BENCHMARK(BM_First_Frames)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Cold, as on a device's first run: no compiled shaders from an earlier run.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     engine::Log::Set_Console(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -318,7 +318,7 @@ def lay_out(level, curve, width_scale):
 
 
 def scenery(level_index, curve):
-    """Trees and barriers beside the road, scattered the same way on every run."""
+    """Trees and barriers beside the road and clouds above, scattered the same way on every run."""
     rng = random.Random(1000 + level_index)
     props = []
     s = 4.0
@@ -330,6 +330,14 @@ def scenery(level_index, curve):
             props.append(instance(kind, "Tree", position=curve.place(s + rng.uniform(-3, 3), u),
                                   rotation=(0, rng.uniform(0, 360), 0), scale=(k, k, k)))
         s += rng.uniform(9.0, 14.0)
+    # Clouds high up and well to the sides, where the finale's views see them.
+    z = -20.0
+    while z < curve.length + ARENA_LENGTH + 60:
+        x = rng.choice((-1, 1)) * rng.uniform(35, 90)
+        k = rng.uniform(0.8, 1.6)
+        props.append(instance("prefabs/Cloud.json", "Cloud", position=(x, rng.uniform(12, 22), z),
+                              rotation=(0, rng.uniform(-20, 20), 0), scale=(k, k, k)))
+        z += rng.uniform(35, 60)
     for k, s in enumerate(range(30, int(curve.length) - 10, 55)):
         side = 1 if k % 2 else -1
         props.append(instance("prefabs/Obstacle.json", "Barrier", position=curve.place(s, side * 5.2),
@@ -404,7 +412,7 @@ def build(index, level):
         obj("Scenery", children=scenery(index, curve)),
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones beyond the end of the track.
-        pose_camera("Final_Camera", (ex + 2.5, 6.0, ez - 9.0), (ex + 0.5, 1.2, ez + 8.0), 60),
+        pose_camera("Final_Camera", (ex + 3.0, 7.5, ez - 12.0), (ex + 0.3, 1.5, ez + 9.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 9.0, ez - 6.0), (ex, 0.0, ez + 22.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level prefabs under assets/prefabs/: the player (three evolution models built of
 primitive meshes, the carried ball, effects, the evolution pop-up and the camera anchor), the
-three collectables, the three traps, a roadside obstacle and two kinds of tree.
+three collectables, the three traps, a roadside obstacle, two kinds of tree and a cloud.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
 The physics layers named here are declared in assets/scenes/Main.json (Physics_Settings).
@@ -203,7 +203,7 @@ def player():
 
 def collectable_body():
     # Dynamic so that the magnet's impulses move it; weightless until pulled.
-    return comp("Rigid_Body", Mass=10, Use_Gravity=False, Drag=1.5, Angular_Drag=1, Interpolate=False)
+    return comp("Rigid_Body", Mass=10, Use_Gravity=False, Drag=0.6, Angular_Drag=0.5, Interpolate=False)
 
 
 def ball(name, kind, color, glow, fx_color):
@@ -339,6 +339,17 @@ def tree_pine():
     ])
 
 
+def cloud():
+    """A puffy cloud of three flattened spheres, unlit so it stays white."""
+    white = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=[1, 1, 1, 1], Unlit=True)
+    shade = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=[0.9, 0.94, 1, 1], Unlit=True)
+    return obj("Cloud", children=[
+        obj("Puff_A", [white], scale=(9, 4, 6)),
+        obj("Puff_B", [white], position=(5, 1, 0.5), scale=(7, 4.5, 5)),
+        obj("Puff_C", [shade], position=(-5, -0.6, -0.5), scale=(7, 3, 5)),
+    ])
+
+
 def prefab(root):
     return {"objects": [root]}
 
@@ -357,6 +368,7 @@ def main():
         "prefabs/Obstacle.json": obstacle(),
         "prefabs/Tree_Round.json": tree_round(),
         "prefabs/Tree_Pine.json": tree_pine(),
+        "prefabs/Cloud.json": cloud(),
     }
     for path, root in outputs.items():
         print("wrote", write(path, prefab(root)))

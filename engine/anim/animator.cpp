@@ -13,11 +13,6 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Animator);
 
-void Animator::Reflect(Fields& f) {
-    controller_field_.Path = Controller;
-    f.Field("Controller", controller_field_).Field("Default_State", Default_State);
-}
-
 namespace {
 
 std::string Missing_Child(const Animation_Set& set, const Anim_State& state, const Anim_Track& track,
@@ -31,6 +26,11 @@ engine::Transform* Track_Target(engine::Transform& self, const Anim_Track& track
 }
 
 }  // namespace
+
+void Animator::Reflect(Fields& f) {
+    controller_field_.Path = Controller;
+    f.Field("Controller", controller_field_).Field("Default_State", Default_State);
+}
 
 void Animator::Awake() {
     if (!controller_field_.Empty()) Controller = controller_field_.Path;

@@ -37,6 +37,7 @@ bool Open_Presentation(World& world, const Presentation_Config& config, std::str
         renderer.Release_Gl();
         return false;
     }
+    renderer.Prepare(world);
     return true;
 }
 

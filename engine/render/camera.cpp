@@ -17,7 +17,12 @@ void Camera::Reflect(Fields& f) {
         .Field("Near_Clip", Near_Clip)
         .Field("Far_Clip", Far_Clip)
         .Field("Clear_Color", Clear_Color)
-        .Field("Depth", Depth);
+        .Field("Depth", Depth)
+        .Field("Draw_Sky", Draw_Sky)
+        .Field("Sky_Top", Sky_Top)
+        .Field("Sky_Horizon", Sky_Horizon)
+        .Field("Fog_Start", Fog_Start)
+        .Field("Fog_End", Fog_End);
 }
 
 // Live cameras are listed with the render scene, so picking one each frame walks a few

@@ -1,6 +1,10 @@
 #pragma once
 // A camera on an object: looks along the object's +Z with +Y up. Of the live cameras in the
 // main scene, the one with the highest depth draws the view (on a tie, the first in the tree).
+// Behind everything it clears to Clear_Color, or with Draw_Sky to a sky that runs from
+// Sky_Horizon at the horizon (and below) to Sky_Top straight up. Meshes fade into fog from
+// Fog_Start to Fog_End units away (none while Fog_End is not past Fog_Start); the fog takes
+// the horizon's colour, or the clear colour without a sky.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -13,6 +17,14 @@ class Camera : public Component {
     float Far_Clip = 500.0f;
     vec4 Clear_Color{0.45f, 0.75f, 1.0f, 1.0f};
     int Depth = 0;
+    bool Draw_Sky = false;
+    vec3 Sky_Top{0.22f, 0.52f, 0.95f};
+    vec3 Sky_Horizon{0.78f, 0.9f, 1.0f};
+    float Fog_Start = 0.0f;
+    float Fog_End = 0.0f;
+
+    vec3 Fog_Color() const { return Draw_Sky ? Sky_Horizon : vec3(Clear_Color); }
+    bool Fog_On() const { return Fog_End > Fog_Start; }
 
     void Reflect(Fields& f) override;
     void On_Enable() override;

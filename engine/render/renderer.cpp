@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
@@ -28,30 +29,66 @@ layout(location = 6) in mat3 a_normal_matrix;
 layout(location = 9) in vec4 a_color;
 layout(location = 10) in vec4 a_emission_unlit;
 uniform mat4 u_view_proj;
+uniform vec3 u_eye;
 out vec3 v_normal;
+out vec3 v_from_eye;  // affine in the position, so it interpolates exactly
 flat out vec4 v_color;
 flat out vec4 v_emission_unlit;
 void main() {
     v_normal = a_normal_matrix * a_normal;
     v_color = a_color;
     v_emission_unlit = a_emission_unlit;
-    gl_Position = u_view_proj * (a_model * vec4(a_position, 1.0));
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_from_eye = world.xyz - u_eye;
+    gl_Position = u_view_proj * world;
 }
 )";
 
 constexpr const char* Mesh_Fragment = R"(#version 300 es
 precision mediump float;
 in vec3 v_normal;
+in vec3 v_from_eye;
 flat in vec4 v_color;
 flat in vec4 v_emission_unlit;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog;  // start, 1 / (end - start), on (0 or 1)
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
     vec3 lit = v_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
-    o_color = vec4(mix(lit, v_color.rgb, v_emission_unlit.w) + v_emission_unlit.rgb, v_color.a);
+    vec3 c = mix(lit, v_color.rgb, v_emission_unlit.w) + v_emission_unlit.rgb;
+    float fog = clamp((length(v_from_eye) - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    o_color = vec4(mix(c, u_fog_color, fog), v_color.a);
+}
+)";
+
+// The sky behind everything: one triangle over the screen; each pixel's view ray, from the
+// camera's basis, picks its colour by how far above the horizon it points.
+constexpr const char* Sky_Vertex = R"(#version 300 es
+uniform vec3 u_forward;
+uniform vec3 u_right;  // scaled to the screen's edge
+uniform vec3 u_up;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    v_ray = u_forward + p.x * u_right + p.y * u_up;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* Sky_Fragment = R"(#version 300 es
+precision mediump float;
+in vec3 v_ray;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+out vec4 o_color;
+void main() {
+    float up = clamp(normalize(v_ray).y, 0.0, 1.0);
+    float t = 1.0 - (1.0 - up) * (1.0 - up);
+    o_color = vec4(mix(u_horizon, u_top, t), 1.0);
 }
 )";
 
@@ -165,10 +202,16 @@ bool Renderer::Init(std::string& error) {
     if (!mesh_program_.Build("mesh", Mesh_Vertex, Mesh_Fragment, error) ||
         !particle_program_.Build("particle", Particle_Vertex, Particle_Fragment, error) ||
         !ui_program_.Build("ui", UI_Vertex_Shader, UI_Fragment_Shader, error) ||
-        !ui_world_program_.Build("ui world", UI_World_Vertex_Shader, UI_Fragment_Shader, error))
+        !ui_world_program_.Build("ui world", UI_World_Vertex_Shader, UI_Fragment_Shader, error) ||
+        !sky_program_.Build("sky", Sky_Vertex, Sky_Fragment, error))
         return false;
-    mesh_u_ = {mesh_program_.Uniform("u_view_proj"), mesh_program_.Uniform("u_to_light"),
-               mesh_program_.Uniform("u_light_color"), mesh_program_.Uniform("u_ambient")};
+    mesh_u_ = {mesh_program_.Uniform("u_view_proj"),   mesh_program_.Uniform("u_to_light"),
+               mesh_program_.Uniform("u_light_color"), mesh_program_.Uniform("u_ambient"),
+               mesh_program_.Uniform("u_eye"),         mesh_program_.Uniform("u_fog_color"),
+               mesh_program_.Uniform("u_fog")};
+    sky_u_ = {sky_program_.Uniform("u_forward"), sky_program_.Uniform("u_right"),
+              sky_program_.Uniform("u_up"), sky_program_.Uniform("u_top"), sky_program_.Uniform("u_horizon")};
+    glGenVertexArrays(1, &sky_vao_);
     glGenBuffers(1, &instance_vbo_);
     particle_view_proj_ = particle_program_.Uniform("u_view_proj");
     ui_screen_ = ui_program_.Uniform("u_screen");
@@ -210,8 +253,12 @@ bool Renderer::Init(std::string& error) {
     glGenTextures(1, &white_texture_);
     glBindTexture(GL_TEXTURE_2D, white_texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled as the images are (one pixel reads the same either way): drivers that compile a
+    // shader per kind of sampling then compile one, not two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     meshes_.reserve(64);
     textures_.reserve(128);
@@ -232,6 +279,9 @@ bool Renderer::Init(std::string& error) {
 void Renderer::Release_Gl() {
     if (!ready_) return;
     ready_ = false;
+    prepared_ = false;
+    prepared_source_ = nullptr;
+    prepared_images_.clear();
     for (auto& [key, g] : meshes_) {
         Delete_Vao(g.Vao);
         Delete_Buffer(g.Vertices);
@@ -254,6 +304,8 @@ void Renderer::Release_Gl() {
     particle_program_.Reset();
     ui_program_.Reset();
     ui_world_program_.Reset();
+    sky_program_.Reset();
+    Delete_Vao(sky_vao_);
 }
 
 void Renderer::Shutdown(World&) {
@@ -300,6 +352,7 @@ Renderer::Gpu_Mesh* Renderer::Gpu_For(const std::shared_ptr<const Mesh_Data>& me
         return nullptr;
     }
     if (mesh->Indices.empty()) return nullptr;
+    ++stats_.Meshes_Uploaded;
     upload_scratch_.clear();
     for (size_t i = 0; i < mesh->Positions.size(); ++i) {
         const vec3 p = mesh->Positions[i], n = mesh->Normals[i];
@@ -344,6 +397,7 @@ GLuint Renderer::Texture_For(const Image_Data* image) {
         t.Height == image->Height)
         return t.Id;
     if (!t.Id) glGenTextures(1, &t.Id);
+    ++stats_.Textures_Uploaded;
     glBindTexture(GL_TEXTURE_2D, t.Id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.Width == image->Width && t.Height == image->Height)
@@ -379,7 +433,7 @@ void Renderer::Release_Stale(long long unused_frames) {
         it = meshes_.erase(it);
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.Last_Used >= frame_ - unused_frames) {
+        if (it->second.Pinned || it->second.Last_Used >= frame_ - unused_frames) {
             ++it;
             continue;
         }
@@ -388,19 +442,130 @@ void Renderer::Release_Stale(long long unused_frames) {
     }
 }
 
-void Renderer::Draw(World& world) {
-    if (!ready_) return;
-    ++frame_;
-    stats_ = {};
+bool Renderer::Bind_Target(World& world, int& w, int& h) {
     Screen& screen = Screen::Of(world);
-    const int w = std::max(screen.Width, 1), h = std::max(screen.Height, 1);
+    w = std::max(screen.Width, 1);
+    h = std::max(screen.Height, 1);
     if (options_.Offscreen) {
-        if (!Ensure_Target(w, h)) return;
+        if (!Ensure_Target(w, h)) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
+    return true;
+}
+
+void Renderer::Prepare(World& world) {
+    if (!ready_) return;
+    prepared_ = true;
+    UI_Draw_Source* source = world.Get_System<UI_Draw_Source>();
+    prepared_source_ = source;
+    for (int k = 0; k < static_cast<int>(Mesh_Kind::Custom); ++k)
+        if (const auto mesh = Builtin_Mesh(static_cast<Mesh_Kind>(k))) Gpu_For(mesh);
+    prepared_images_.clear();
+    if (source) source->Prepare_Draw(prepared_images_);
+    for (const Image_Data* image : prepared_images_) {
+        Texture_For(image);
+        if (auto it = textures_.find(image); it != textures_.end()) it->second.Pinned = true;
+    }
+    int w = 0, h = 0;
+    if (Bind_Target(world, w, h)) Warm_Up();
+}
+
+void Renderer::Warm_Up() {
+    const auto box = Builtin_Mesh(Mesh_Kind::Box);
+    Gpu_Mesh* g = Gpu_For(box);
+    if (!g) return;
+    // A speck at the middle of the target, which the first frame clears.
+    const glm::mat4 speck = glm::scale(glm::mat4(1.0f), vec3(0.01f));
+    const Instance instance{speck, glm::mat3(1.0f), vec4(1.0f), vec4(0.0f)};
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    instance_capacity_ = std::max(instance_capacity_, sizeof(Instance));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(Instance), &instance);
+
+    glUseProgram(mesh_program_.Id());
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(mesh_u_.View_Proj, 1, GL_FALSE, glm::value_ptr(identity));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    Draw_Group({g, false, 1, 0});
+    Draw_Group({g, true, 1, 0});
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    Draw_Group({g, false, 1, 0});
+
+    // One small triangle for the UI programs, with each kind of texture they sample.
+    const UI_Vertex corner[3] = {{vec2(0.0f), vec2(0.0f), vec4(1.0f)},
+                                 {vec2(4.0f, 0.0f), vec2(1.0f, 0.0f), vec4(1.0f)},
+                                 {vec2(0.0f, 4.0f), vec2(0.0f, 1.0f), vec4(1.0f)}};
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corner, corner, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    auto each_texture = [&] {
+        glBindTexture(GL_TEXTURE_2D, white_texture_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        for (const Image_Data* image : prepared_images_) {
+            glBindTexture(GL_TEXTURE_2D, Texture_For(image));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    };
+    glDisable(GL_CULL_FACE);
+    glUseProgram(ui_world_program_.Id());
+    const glm::mat4 tiny = glm::scale(glm::mat4(1.0f), vec3(0.005f));
+    glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(tiny));
+    glUniform1i(ui_world_texture_, 0);
+    each_texture();
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(ui_program_.Id());
+    glUniform2f(ui_screen_, 1000.0f, 1000.0f);
+    glUniform1i(ui_texture_, 0);
+    each_texture();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    each_texture();
+    glDisable(GL_SCISSOR_TEST);
+
+    glUseProgram(sky_program_.Id());
+    glDisable(GL_BLEND);
+    glBindVertexArray(sky_vao_);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);  // the sky covers the target; a pixel of it is enough
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+
+    const float particle[3 * Particle_Floats] = {0, 0, 0, 0, 0, 1,     1, 1, 1, 0.01f, 0, 0, 1, 0,
+                                                 1, 1, 1, 1, 0, 0.01f, 0, 0, 1, 1,     1, 1, 1};
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof particle, particle, GL_STREAM_DRAW);
+    glUseProgram(particle_program_.Id());
+    glUniformMatrix4fv(particle_view_proj_, 1, GL_FALSE, glm::value_ptr(identity));
+    glEnable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    // The driver compiles on the draws; waiting here keeps that out of the first frame.
+    glFinish();
+}
+
+void Renderer::Draw(World& world) {
+    if (!ready_) return;
+    if (!prepared_ || world.Get_System<UI_Draw_Source>() != prepared_source_) Prepare(world);
+    ++frame_;
+    stats_ = {};
+    int w = 0, h = 0;
+    if (!Bind_Target(world, w, h)) return;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -421,9 +586,10 @@ void Renderer::Draw(World& world) {
         }
     }
     if (camera) {
-        const glm::mat4 view_proj =
-            camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h)) * camera->View_Matrix();
-        Draw_Meshes(world, view_proj);
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        const glm::mat4 view_proj = camera->Projection_Matrix(aspect) * camera->View_Matrix();
+        if (camera->Draw_Sky) Draw_Sky(*camera, aspect);
+        Draw_Meshes(world, view_proj, *camera);
         if (ui) Draw_World_UI(*ui, view_proj);
         Draw_Blended();
         Draw_Particles(world, view_proj, camera->Transform().Right(), camera->Transform().Up());
@@ -489,7 +655,27 @@ void Renderer::Draw_Group(const Group& group) {
     stats_.Meshes_Drawn += static_cast<int>(group.Count);
 }
 
-void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
+void Renderer::Draw_Sky(const Camera& camera, float aspect) {
+    const engine::Transform& t = camera.Transform();
+    const float up = std::tan(glm::radians(camera.Field_Of_View) * 0.5f);
+    const vec3 forward = t.Forward(), right = t.Right() * (up * aspect), top = t.Up() * up;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_program_.Id());
+    glUniform3fv(sky_u_.Forward, 1, glm::value_ptr(forward));
+    glUniform3fv(sky_u_.Right, 1, glm::value_ptr(right));
+    glUniform3fv(sky_u_.Up, 1, glm::value_ptr(top));
+    glUniform3fv(sky_u_.Top, 1, glm::value_ptr(camera.Sky_Top));
+    glUniform3fv(sky_u_.Horizon, 1, glm::value_ptr(camera.Sky_Horizon));
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.Draw_Calls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj, const Camera& camera) {
     blended_.clear();
     groups_.clear();
     visible_.clear();
@@ -565,6 +751,13 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj) {
     glUniform3fv(mesh_u_.To_Light, 1, glm::value_ptr(to_light));
     glUniform3fv(mesh_u_.Light_Color, 1, glm::value_ptr(light_color));
     glUniform3fv(mesh_u_.Ambient, 1, glm::value_ptr(ambient));
+    const vec3 eye = camera.Transform().Position(), fog_color = camera.Fog_Color();
+    const vec3 fog = camera.Fog_On()
+                         ? vec3(camera.Fog_Start, 1.0f / (camera.Fog_End - camera.Fog_Start), 1.0f)
+                         : vec3(0.0f);
+    glUniform3fv(mesh_u_.Eye, 1, glm::value_ptr(eye));
+    glUniform3fv(mesh_u_.Fog_Color, 1, glm::value_ptr(fog_color));
+    glUniform3fv(mesh_u_.Fog, 1, glm::value_ptr(fog));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

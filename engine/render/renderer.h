@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Camera;
 class Mesh_Renderer;
 
 struct Renderer_Options {
@@ -32,6 +33,9 @@ struct Render_Stats {
     int Meshes_Culled = 0;
     int Particles_Drawn = 0;
     int UI_Batches = 0;
+    // Work that belongs to loading; a steady frame has none.
+    int Meshes_Uploaded = 0;
+    int Textures_Uploaded = 0;
 };
 
 class Renderer : public System {
@@ -44,6 +48,12 @@ class Renderer : public System {
     // Builds the shaders and buffers; error says what the driver refused.
     bool Init(std::string& error);
     bool Ready() const { return ready_; }
+    // Before the first frame (Draw does it when it has not been done, or for a new UI source):
+    // uploads the built-in meshes and the UI's fixed images (the font atlas, baked now), and
+    // draws a few pixels with every program in every state a frame uses, so the driver
+    // finishes compiling them here rather than in the first frame that needs each one.
+    void Prepare(World& world);
+    bool Prepared() const { return prepared_; }
     void Draw(World& world) override;
     void Release_Unused(World& world) override;
     void Shutdown(World& world) override;
@@ -92,6 +102,7 @@ class Renderer : public System {
         const std::uint8_t* Pixels = nullptr;
         int Width = 0, Height = 0;
         long long Last_Used = 0;
+        bool Pinned = false;  // prepared: kept while unused
     };
     struct Blended {
         Mesh_Renderer* Mesh;
@@ -101,12 +112,15 @@ class Renderer : public System {
         bool Mirrored;
     };
 
+    bool Bind_Target(World& world, int& width, int& height);
+    void Warm_Up();
     bool Ensure_Target(int width, int height);
     void Free_Target();
     void Release_Stale(long long unused_frames);
     Gpu_Mesh* Gpu_For(const std::shared_ptr<const Mesh_Data>& mesh);
     GLuint Texture_For(const Image_Data* image);
-    void Draw_Meshes(World& world, const glm::mat4& view_proj);
+    void Draw_Sky(const Camera& camera, float aspect);
+    void Draw_Meshes(World& world, const glm::mat4& view_proj, const Camera& camera);
     static Instance Instance_Of(const Mesh_Renderer& m, const glm::mat4& model);
     int Group_For(Gpu_Mesh& g, bool mirrored);
     void Draw_Group(const Group& group);
@@ -118,10 +132,18 @@ class Renderer : public System {
 
     Renderer_Options options_;
     bool ready_ = false;
+    bool prepared_ = false;
+    const UI_Draw_Source* prepared_source_ = nullptr;
+    std::vector<const Image_Data*> prepared_images_;
     Gl_Program mesh_program_, particle_program_, ui_program_, ui_world_program_;
     struct {
-        GLint View_Proj, To_Light, Light_Color, Ambient;
+        GLint View_Proj, To_Light, Light_Color, Ambient, Eye, Fog_Color, Fog;
     } mesh_u_{};
+    struct {
+        GLint Forward, Right, Up, Top, Horizon;
+    } sky_u_{};
+    Gl_Program sky_program_;
+    GLuint sky_vao_ = 0;  // no attributes: the sky's corners come from the vertex number
     GLint particle_view_proj_ = -1;
     GLint ui_screen_ = -1, ui_texture_ = -1;
     GLint ui_world_clip_ = -1, ui_world_texture_ = -1;

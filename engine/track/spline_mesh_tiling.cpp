@@ -113,7 +113,7 @@ void Spline_Mesh_Tiling::Check_Data(Data_Check& check) const {
 Road_Meshes Spline_Mesh_Tiling::Build_Meshes(const Spline_Path& path) const {
     Road_Meshes out;
     const float length = path.Length();
-    if (!(length > 0.0f)) return out;
+    if (!(length > 0.0f) || !std::isfinite(length)) return out;
 
     float step = std::max(Segment_Length, Min_Segment_Length);
     if (!(step >= Min_Segment_Length)) step = Min_Segment_Length;  // NaN
@@ -160,7 +160,12 @@ Road_Meshes Spline_Mesh_Tiling::Build_Meshes(const Spline_Path& path) const {
     if (Stripe_Color.w > 0.0f) {
         const float half = Dash_Half_Width * Scale.z;
         const float lift = Dash_Lift * std::max(Scale.y, 0.1f);
-        for (float start = Dash_Gap * 0.5f; start < length; start += Dash_Length + Dash_Gap) {
+        // On a track too long for one dash every few units, they spread out to stay in bounds.
+        const float period = std::max(Dash_Length + Dash_Gap, length / Max_Sections);
+        const int dashes = static_cast<int>(std::ceil((length - Dash_Gap * 0.5f) / period));
+        for (int n = 0; n < dashes; ++n) {
+            const float start = Dash_Gap * 0.5f + static_cast<float>(n) * period;
+            if (start >= length) break;
             const float end = std::min(start + Dash_Length, length);
             const int pieces = std::max(1, static_cast<int>(std::ceil((end - start) / step)));
             Ribbon dash(out.Stripes);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -18,6 +20,9 @@ namespace {
 constexpr float Table_Step = 0.25f;
 constexpr int Min_Steps = 4;
 constexpr int Max_Steps = 64;
+// A shipped level needs a few thousand entries; a data file with a million points gets one
+// chord per segment instead of a table of gigabytes.
+constexpr size_t Max_Table_Entries = size_t{1} << 18;
 // Points closer than this are one point: a zero-length knot interval would divide by zero.
 constexpr float Same_Point_Squared = 1e-10f;
 
@@ -75,9 +80,16 @@ void Spline_Path::Rebuild() {
     std::vector<int> steps(segments_.size());
     size_t entries = 1;
     for (size_t s = 0; s < segments_.size(); ++s) {
-        const float chord = glm::length(p[s + 2] - p[s + 1]);
-        steps[s] = std::clamp(static_cast<int>(std::ceil(chord / Table_Step)), Min_Steps, Max_Steps);
+        const float want = std::ceil(glm::length(p[s + 2] - p[s + 1]) / Table_Step);
+        steps[s] =
+            want < static_cast<float>(Max_Steps) ? std::max(Min_Steps, static_cast<int>(want)) : Max_Steps;
         entries += static_cast<size_t>(steps[s]);
+    }
+    if (entries > Max_Table_Entries) {
+        const int even = std::max(1, static_cast<int>(Max_Table_Entries / segments_.size()));
+        for (int& st : steps) st = std::min(st, even);
+        entries = 1;
+        for (int st : steps) entries += static_cast<size_t>(st);
     }
     table_.reserve(entries);
     table_.push_back({0.0f, 0.0f, 0});
@@ -90,6 +102,16 @@ void Spline_Path::Rebuild() {
             last = at;
             table_.push_back({length_, u, static_cast<int>(s)});
         }
+    }
+    if (!std::isfinite(length_)) {
+        // Points near the ends of a float's range: their distances overflow. Said, and kept
+        // as a track of length 0 rather than one that samples to NaN.
+        Log::Error("Spline_Path: points " + std::to_string(p[1].x) + ", " + std::to_string(p[1].y) + ", " +
+                   std::to_string(p[1].z) + " and on lie too far apart to measure; the track has length 0");
+        segments_.clear();
+        table_.clear();
+        length_ = 0.0f;
+        single_point_ = p[1];
     }
 }
 

@@ -118,7 +118,8 @@ void Evolve_Progress::Evolve_Continue() {
 }
 
 void Evolve_Progress::Evolve_Character_Apperiance(int level) {
-    if (level < 0 || static_cast<size_t>(level) >= Evolve_Character.size() || !Evolve_Character[level]) {
+    if (level < 0 || static_cast<size_t>(level) >= Evolve_Character.size() ||
+        !Evolve_Character[static_cast<size_t>(level)]) {
         engine::Log::Error("Evolve_Progress: stage " + std::to_string(level) + " has no model (" +
                            std::to_string(Evolve_Character.size()) +
                            " models); the character keeps its form");

@@ -44,13 +44,12 @@ class Player_Control : public engine::Component {
     void Update() override;
     void On_Destroy() override;
 
-    // Input handlers, public so that tests and the dispatcher call the same code.
+  private:
+    // Registered at creation with the input dispatcher, the joystick and the game's play events.
     void On_Pointer_Down(engine::vec2 pos);
     void On_Pointer_Up(engine::vec2) {}
     void On_Drag(engine::vec2 delta);
     void On_Joystick(engine::vec2) {}
-
-  private:
     void Start_Player();
     void Stop_Player() {}
     void Set_Start_Position();

@@ -34,7 +34,8 @@ struct Centre_Line {
     std::vector<vec3> Points;
     explicit Centre_Line(const engine::Spline_Path& path) {
         const engine::Transform& t = path.Transform();
-        for (float s = 0.0f; s < path.Length(); s += 0.25f) Points.push_back(t.Transform_Point(path.Sample(s).Location));
+        for (float s = 0.0f; s < path.Length(); s += 0.25f)
+            Points.push_back(t.Transform_Point(path.Sample(s).Location));
         Points.push_back(t.Transform_Point(path.Sample(path.Length()).Location));
     }
     // Horizontal distance from the line, and the index of the nearest sample.
@@ -137,6 +138,8 @@ TEST_P(Level_Scene, CollectablesCanBePulledAndTaken) {
         ASSERT_TRUE(body && volume) << o.Path();
         EXPECT_FALSE(body->Is_Kinematic) << o.Path();
         EXPECT_FALSE(body->Use_Gravity) << o.Path();
+        // Bullet's damping of 1 or more stops a body dead in every step, so the pull never moves it.
+        EXPECT_LT(body->Drag, 1.0f) << o.Path();
         EXPECT_TRUE(volume->Is_Trigger) << o.Path();
         EXPECT_EQ(volume->Layer, "Collectable") << o.Path();
     }

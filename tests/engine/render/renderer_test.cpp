@@ -221,7 +221,8 @@ TEST_F(Render_Scene_Draw, Draw_Calls_Follow_Meshes_And_Winding_Not_Materials) {
         int i = 0;
         for (const Item& it : c.Items) {
             const vec3 scale = it.Mirrored ? vec3(-0.3f, 0.3f, 0.3f) : vec3(0.3f);
-            auto& m = Add_Mesh(it.Kind, vec4(0.25f * float(++i), 0.5f, 0.5f, it.Alpha),
+            ++i;
+            auto& m = Add_Mesh(it.Kind, vec4(0.25f * float(i), 0.5f, 0.5f, it.Alpha),
                                vec3(float(i) * 0.4f - 1.0f, 0.0f, 6.0f - it.Depth), scale);
             made.push_back(&m.Game_Object());
         }
@@ -248,6 +249,49 @@ TEST_F(Render_Scene_Draw, Instances_Of_One_Mesh_Keep_Their_Own_Material) {
     EXPECT_THAT(Pixel(img, Width / 2 - 10, Height / 2), Near_Rgb(128, 0, 0, 2));
     EXPECT_THAT(Pixel(img, Width / 2 + 10, Height / 2), Near_Rgb(0, 255, 0, 2));
     EXPECT_THAT(Pixel(img, Width / 2, Height / 2 - 25), Near_Rgb(0, 0, 191, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Render_Scene_Draw, Sky_Runs_From_The_Horizon_Up_To_The_Top_Colour) {
+    camera->Draw_Sky = true;
+    camera->Sky_Top = vec3(0.0f, 0.0f, 1.0f);
+    camera->Sky_Horizon = vec3(1.0f, 1.0f, 1.0f);
+    // Looking level: the lower half is at or below the horizon; the top row looks 30 degrees up
+    // (sin 30 = 0.5, so three quarters of the way to the top colour).
+    const engine::Image_Data level = Frame();
+    EXPECT_THAT(Pixel(level, Width / 2, Height - 1), Near_Rgb(255, 255, 255, 0));
+    EXPECT_THAT(Pixel(level, Width / 2, Height / 2 + 2), Near_Rgb(255, 255, 255, 0));
+    EXPECT_THAT(Pixel(level, Width / 2, 0), Near_Rgb(66, 66, 255, 4));
+    // Straight up: the top colour.
+    camera->Transform().Set_Euler_Angles(vec3(-90.0f, 0.0f, 0.0f));
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 255, 1));
+}
+
+TEST_F(Render_Scene_Draw, Fog_Fades_Meshes_Into_The_Horizon_With_Distance) {
+    light->Intensity = 0.0f;
+    light->Ambient_Color = vec3(1.0f);
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    camera->Draw_Sky = true;
+    camera->Sky_Horizon = vec3(0.0f, 1.0f, 0.0f);
+    // The box's front face is 4 units from the camera.
+    const struct {
+        float Start, End;
+        int R, G;
+    } cases[] = {{5.0f, 10.0f, 255, 0}, {0.0f, 2.0f, 0, 255}, {2.0f, 6.0f, 128, 128}, {3.0f, 3.0f, 255, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Start << " to " << c.End);
+        camera->Fog_Start = c.Start;
+        camera->Fog_End = c.End;
+        EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(c.R, c.G, 0, 3));
+    }
+    // Without a sky the fog is the clear colour.
+    camera->Draw_Sky = false;
+    camera->Fog_Start = 0.0f;
+    camera->Fog_End = 2.0f;
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 255, 1));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 #include "offscreen_fixture.h"
 
 namespace {
@@ -72,6 +73,22 @@ TEST_F(World_Canvas_Draw, Shows_Its_Image_At_Its_Place_Read_The_Right_Way_Round)
     // Fades work as on the screen.
     bar->Cross_Fade_Alpha(0.5f, 0.0f, false);
     EXPECT_THAT(Pixel(Frame(), 32 - 8, 48), Near_Rgb(128, 0, 127, 2));
+}
+
+TEST_F(World_Canvas_Draw, Shows_Its_Text) {
+    bar->Set_Fill_Amount(0.0f);
+    auto& label = World().Create_Object("Name", canvas_object);
+    label.Add_Component<engine::Rect_Transform>().Set_Stretch();
+    auto& text = label.Add_Component<engine::UI_Text>();
+    text.Font_Size = 90.0f;
+    text.Set_Text("#");
+    if (!engine::UI_System::Of(World()).Font()) GTEST_SKIP() << "no UI font installed";
+    const engine::Image_Data img = Frame();
+    int white = 0;
+    for (int y = 40; y < 56; ++y)
+        for (int x = 24; x < 40; ++x)
+            if (Pixel(img, x, y).R > 200 && Pixel(img, x, y).B > 200) ++white;
+    EXPECT_GT(white, 10);
 }
 
 TEST_F(World_Canvas_Draw, Is_Hidden_Behind_An_Opaque_Box_In_Front_Of_It) {

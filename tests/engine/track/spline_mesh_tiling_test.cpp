@@ -118,6 +118,12 @@ TEST_F(Track, Silly_Segment_Lengths_Stay_Bounded) {
         EXPECT_LE(m.Surface.Positions.size(), 2u * 2001u) << seg;
         EXPECT_GE(m.Surface.Positions.size(), 4u) << seg;
     }
+    // A thousand kilometres: the cross-sections and the dashes stay within their bounds.
+    Make({{0, 0, 0}, {0, 0, 1e6f}});
+    const engine::Road_Meshes m = tiling->Build_Meshes(*path);
+    EXPECT_LE(m.Surface.Positions.size(), 2u * 100001u);
+    EXPECT_LE(m.Stripes.Positions.size(), 4u * 100001u);
+    EXPECT_GT(m.Stripes.Positions.size(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -126,7 +127,9 @@ TEST_F(Spline_Path_Test, Degenerate_Inputs_Give_Finite_Samples) {
         {"duplicates inside", {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}}, 10.0f, {0, 0, 0}},
         {"vertical", {{0, 0, 0}, {0, 10, 0}}, 10.0f, {0, 0, 0}},
         {"back and forth", {{0, 0, 0}, {0, 0, 5}, {0, 0, 0}}, -1.0f, {0, 0, 0}},
+        {"beyond a float's reach", {{-3e38f, 0, 0}, {3e38f, 0, 0}}, 0.0f, {-3e38f, 0, 0}},
     };
+    test::Quiet_Log quiet;
     for (const Degenerate_Case& c : cases) {
         SCOPED_TRACE(c.Name);
         With(c.Points);

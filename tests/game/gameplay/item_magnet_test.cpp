@@ -61,7 +61,7 @@ TEST_F(Item_Magnet_Test, A_Collectable_In_And_Out_Of_The_Magnet_Is_Listed_Once_A
     EXPECT_EQ(Listed(), 0u) << "taken, it leaves the list";
     EXPECT_EQ(run.game->Current_Level_BlueBall, 1);
     run.Step();
-    EXPECT_EQ(run.world.Find_Root({}, "Item"), nullptr);
+    EXPECT_EQ(run.world.Find_Root(run.world.Main_Scene(), "Item"), nullptr);
 }
 
 TEST_F(Item_Magnet_Test, Items_Without_A_Body_Or_A_Collectable_Are_Not_Pulled) {

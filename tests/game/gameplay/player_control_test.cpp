@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 #include <vector>
 
+#include "engine/core/data_check.h"
 #include "game/gameplay/enemy.h"
 #include "tests/game/gameplay/run_test_world.h"
 
@@ -204,6 +205,35 @@ TEST_F(Player_Control_Test, The_Camera_Follows_The_Anchor_Smoothing_Only_X) {
         last_gap = gap;
     }
     EXPECT_LT(last_gap, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// A track object without its two components is a level-data fault: the checker names it and
+// the runner stays waiting with one log line instead of calling through nothing.
+TEST(Player_Control_Data, A_Track_Object_Without_Its_Components_Is_Named_And_Not_Walked) {
+    test::Run_World run;
+    engine::Object& bare = run.world.Create_Object("Bare_Track", &run.level->Game_Object());
+    run.elements->Level_Spline = &bare;
+    engine::Data_Check check;
+    run.elements->Check_Data(check);
+    ASSERT_EQ(check.Problems().size(), 2u);
+    EXPECT_NE(check.Problems()[0].Text().find("Level_Elements: field \"Level_Spline\": object "
+                                              "\"Level_Control/Bare_Track\" has no Spline_Path"),
+              std::string::npos)
+        << check.Problems()[0].Text();
+
+    engine::Log_Capture log;
+    run.player->Walk_Speed = 10.0f;
+    run.Play();
+    run.Step(5);
+    EXPECT_EQ(log.Count("Player_Control: Level_Elements.Level_Spline needs a Spline_Path and a "
+                        "Spline_Mesh_Tiling; the runner does not start"),
+              1);
+    EXPECT_EQ(run.player->Current_Position, 0.0f);
+    EXPECT_EQ(run.level->Current_Section, e_Level_Section::Run_Section);
 }
 
 }  // namespace
