@@ -1,9 +1,72 @@
-// runner: plays the game in a window, or headless for tests and bots.
+// runner: plays the game in a window, or headless for tests and bots; checks the levels.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/platform/app.h"
+#include "game/core/level_check.h"
+#include "game/input/bot_player.h"
+
+namespace {
+
+// The game's part of a run: the level checker and the QA bot.
+class Runner_Game : public engine::App_Game {
+  public:
+    int Check(engine::World& world, const engine::App_Options& options) override {
+        const Level_Check_Result result = Check_Levels(world, options.Main_Scene);
+        for (const std::string& problem : result.Problems) engine::Log::Error(problem);
+        engine::Log::Info(result.Summary());
+        return result.Problems.empty() ? 0 : 1;
+    }
+
+    bool Begin(engine::World& world, const engine::App_Options& options) override {
+        if (!options.Bot) return true;
+        if (!options.Report.empty() && !Open_Report(options.Report)) return false;
+        levels_ = options.Levels;
+        bot_ = &world.Create_Object("Bot_Player").Add_Component<Bot_Player>();
+        bot_->Taps_Per_Second = options.Bot_Taps_Per_Second;
+        return true;
+    }
+
+    bool Done(engine::World&) override {
+        if (!bot_) return false;
+        for (; written_ < bot_->Rows().size(); ++written_) {
+            if (!report_.is_open()) continue;
+            report_ << bot_->Rows()[written_].Json() << '\n';
+            report_.flush();
+        }
+        return levels_ > 0 && bot_->Levels_Ended() >= levels_;
+    }
+
+  private:
+    bool Open_Report(const std::filesystem::path& file) {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(file, ec);
+        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+            engine::Log::Error("Cannot write the bot's report to \"" + file.string() +
+                               "\": it is not a regular file");
+            return false;
+        }
+        report_.open(file, std::ios::out | std::ios::trunc);
+        if (!report_) {
+            engine::Log::Error("Cannot write the bot's report to \"" + file.string() + "\"");
+            return false;
+        }
+        return true;
+    }
+
+    Bot_Player* bot_ = nullptr;
+    long long levels_ = -1;
+    size_t written_ = 0;
+    std::ofstream report_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -19,5 +82,6 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options->Assets.empty()) options->Assets = engine::Default_Assets_Dir(argc > 0 ? argv[0] : nullptr);
-    return engine::Run_App(*options);
+    Runner_Game game;
+    return engine::Run_App(*options, &game);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -22,6 +24,45 @@ constexpr int No_Slot = -1;
 constexpr int Pending = -2;  // a collider's slot while it waits for the next step to join
 constexpr std::uint32_t All_Layers = (1u << Physics_World::Maximum_Layers) - 1;
 
+// The volumes' collision objects side by side: Bullet's passes over every object in each step
+// run through memory laid out in order much faster than through objects strewn over the heap.
+class Object_Pool {
+  public:
+    Object_Pool() = default;
+    Object_Pool(const Object_Pool&) = delete;
+    Object_Pool& operator=(const Object_Pool&) = delete;
+
+    btCollisionObject* Take() {
+        if (free_.empty()) Grow();
+        btCollisionObject* o = free_.back();
+        free_.pop_back();
+        return new (o) btCollisionObject();
+    }
+    void Give(btCollisionObject* o) {
+        o->~btCollisionObject();
+        free_.push_back(o);
+    }
+
+  private:
+    static constexpr size_t Per_Chunk = 256;
+    struct Chunk {
+        alignas(btCollisionObject) std::byte Bytes[Per_Chunk * sizeof(btCollisionObject)];
+    };
+    void Grow() {
+        chunks_.push_back(std::make_unique<Chunk>());
+        auto* first = reinterpret_cast<btCollisionObject*>(chunks_.back()->Bytes);
+        for (size_t i = Per_Chunk; i-- > 0;) free_.push_back(first + i);
+    }
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<btCollisionObject*> free_;
+};
+
+struct Pool_Return {
+    Object_Pool* Pool = nullptr;
+    void operator()(btCollisionObject* o) const { Pool->Give(o); }
+};
+using Pooled_Object = std::unique_ptr<btCollisionObject, Pool_Return>;
+
 // Bullet's user indices on every collision object we add.
 //   index: the collider slot of a volume with an object of its own (static, or a body's trigger)
 //   index 2: the body slot, for a body and for its triggers
@@ -35,7 +76,7 @@ struct Collider_Slot {
     bool Trigger = false;
     vec3 Scale{1.0f};  // baked into the shape
     std::unique_ptr<btCollisionShape> Shape;
-    std::unique_ptr<btCollisionObject> Object;        // static volume or a body's trigger
+    Pooled_Object Object;                             // static volume or a body's trigger
     btTransform Offset = btTransform::getIdentity();  // from the body's pose
 };
 
@@ -46,6 +87,7 @@ struct Body_Slot {
     std::vector<int> Colliders;                         // every joined volume of the body
     std::vector<int> Children;                          // compound child index -> collider slot
     std::vector<int> Triggers;                          // volumes with an object of their own
+    btTransform Shift = btTransform::getIdentity();     // the body's origin from the object's
     btTransform Previous = btTransform::getIdentity();  // true pose before the last step
     btTransform Current = btTransform::getIdentity();   // and after it
     vec3 Written_Position{0.0f};  // the transform as we left it, to see game code move it
@@ -116,6 +158,7 @@ struct Physics_World::State : Transform_Watcher {
     std::array<std::uint32_t, Maximum_Layers> meet{};
     std::vector<std::string> unknown_layers_told;
 
+    Object_Pool object_pool;  // before the slots: they give their objects back to it
     std::vector<Collider_Slot> colliders;
     std::vector<int> free_colliders;
     std::vector<Body_Slot> bodies;
@@ -205,9 +248,9 @@ struct Physics_World::State : Transform_Watcher {
 
         // Offsets from the object's transform: the drawn pose may be an interpolated one.
         const btTransform inverse = Object_Pose(rb.Transform()).inverse();
+        const btTransform object_pose = s.Body->getWorldTransform() * s.Shift.inverse();
         s.Children.clear();
         s.Triggers.clear();
-        std::unique_ptr<btCompoundShape> compound;
         int layer = -1;
         for (int ci : s.Colliders) {
             Collider_Slot& c = colliders[static_cast<size_t>(ci)];
@@ -216,12 +259,35 @@ struct Physics_World::State : Transform_Watcher {
                 s.Triggers.push_back(ci);
                 continue;
             }
-            if (!compound)
-                compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.Colliders.size()));
-            compound->addChildShape(c.Offset, c.Shape.get());
             s.Children.push_back(ci);
             if (layer < 0) layer = c.Layer;
         }
+        // One solid volume is the body's shape itself, the body's origin at its centre: a
+        // compound would cost an allocation for every new pair it touches.
+        std::unique_ptr<btCompoundShape> compound;
+        btCollisionShape* shape = nullptr;
+        s.Shift = btTransform::getIdentity();
+        if (s.Children.size() == 1) {
+            const Collider_Slot& c = colliders[static_cast<size_t>(s.Children[0])];
+            shape = c.Shape.get();
+            s.Shift = c.Offset;
+        } else if (!s.Children.empty()) {
+            compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.Children.size()));
+            for (int ci : s.Children) {
+                const Collider_Slot& c = colliders[static_cast<size_t>(ci)];
+                compound->addChildShape(c.Offset, c.Shape.get());
+            }
+            shape = compound.get();
+        }
+        const btTransform unshift = s.Shift.inverse();
+        for (int ci : s.Triggers) {
+            Collider_Slot& c = colliders[static_cast<size_t>(ci)];
+            c.Offset = unshift * c.Offset;
+        }
+        // The object stays where it was; the body's origin moves with the new shift.
+        body.setWorldTransform(object_pose * s.Shift);
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        s.Previous = s.Current = body.getWorldTransform();
 
         const bool kinematic = rb.Is_Kinematic;
         s.Gravity = rb.Use_Gravity;
@@ -232,18 +298,18 @@ struct Physics_World::State : Transform_Watcher {
         btVector3 inertia(0, 0, 0);
         if (!kinematic) {
             mass = std::isfinite(rb.Mass) ? std::clamp(rb.Mass, 1e-4f, 1e6f) : 1.0f;
-            if (compound)
-                compound->calculateLocalInertia(mass, inertia);
+            if (shape)
+                shape->calculateLocalInertia(mass, inertia);
             else
                 inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a ball of radius 0.5
         }
         std::unique_ptr<btCollisionShape> old = std::move(s.Shape);
-        const bool solid = compound != nullptr;
-        if (solid)
+        const bool solid = shape != nullptr;
+        if (compound)
             s.Shape = std::move(compound);
-        else
+        else if (!solid)
             s.Shape = std::make_unique<btEmptyShape>();
-        body.setCollisionShape(s.Shape.get());
+        body.setCollisionShape(shape ? shape : s.Shape.get());
         body.setMassProps(mass, inertia);
         body.updateInertiaTensor();
 
@@ -285,7 +351,8 @@ struct Physics_World::State : Transform_Watcher {
         s.Triggers_Awake = awake;
     }
 
-    void Place_Body(Body_Slot& s, const btTransform& pose) {
+    void Place_Body(Body_Slot& s, const btTransform& object_pose) {
+        const btTransform pose = object_pose * s.Shift;
         s.Body->setWorldTransform(pose);
         s.Body->setInterpolationWorldTransform(pose);
         s.Previous = s.Current = pose;
@@ -318,7 +385,7 @@ struct Physics_World::State : Transform_Watcher {
             groups[static_cast<size_t>(g)].Queued = false;
             t.Set_Watcher(this, g);
             // Each group is queued at most once: the queue never grows in a step.
-            moved.reserve(groups.size());
+            if (moved.capacity() < groups.size()) moved.reserve(2 * groups.size());
         }
         groups[static_cast<size_t>(g)].Colliders.push_back(slot);
         c.Group = g;
@@ -349,7 +416,7 @@ struct Physics_World::State : Transform_Watcher {
         col.physics_slot_ = slot;
         ++collider_count;
         if (body == No_Slot || col.Is_Trigger) {
-            c.Object = std::make_unique<btCollisionObject>();
+            c.Object = Pooled_Object(object_pool.Take(), Pool_Return{&object_pool});
             btCollisionObject& o = *c.Object;
             o.setCollisionShape(c.Shape.get());
             o.setUserIndex(slot);
@@ -448,7 +515,7 @@ struct Physics_World::State : Transform_Watcher {
             const Transform& t = rb.Transform();
             if (s.Kinematic) {
                 // Bullet takes the body's velocity from this move over the step.
-                const btTransform pose = Object_Pose(t);
+                const btTransform pose = Object_Pose(t) * s.Shift;
                 body.setWorldTransform(pose);
                 s.Previous = s.Current = pose;
                 Place_Triggers(s, pose, true);
@@ -472,8 +539,10 @@ struct Physics_World::State : Transform_Watcher {
             s.Current = s.Body->getWorldTransform();
             if (s.Body->isActive() || !(s.Current == s.Previous)) {
                 s.Needs_Write = true;
-                if (!s.B->Interpolate)
-                    Write_Pose(s, To_Vec3(s.Current.getOrigin()), To_Quat(s.Current.getRotation()));
+                if (!s.B->Interpolate) {
+                    const btTransform pose = s.Current * s.Shift.inverse();
+                    Write_Pose(s, To_Vec3(pose.getOrigin()), To_Quat(pose.getRotation()));
+                }
             }
         }
     }
@@ -583,10 +652,11 @@ struct Physics_World::State : Transform_Watcher {
         for (Body_Slot& s : bodies) {
             if (!s.B || s.Kinematic || !s.Needs_Write) continue;
             if (s.B->Interpolate) {
-                const vec3 p =
-                    glm::mix(To_Vec3(s.Previous.getOrigin()), To_Vec3(s.Current.getOrigin()), alpha);
-                const quat q =
-                    glm::slerp(To_Quat(s.Previous.getRotation()), To_Quat(s.Current.getRotation()), alpha);
+                const btTransform unshift = s.Shift.inverse();
+                const btTransform from = s.Previous * unshift;
+                const btTransform to = s.Current * unshift;
+                const vec3 p = glm::mix(To_Vec3(from.getOrigin()), To_Vec3(to.getOrigin()), alpha);
+                const quat q = glm::slerp(To_Quat(from.getRotation()), To_Quat(to.getRotation()), alpha);
                 Write_Pose(s, p, q);
             }
             s.Needs_Write = s.Body->isActive() || !(s.Current == s.Previous);
@@ -762,6 +832,15 @@ void Physics_World::Shape_Changed(Collider& collider) {
         return;
     }
     state_->Replace_Shape(collider.physics_slot_);
+}
+
+bool Physics_World::Body_Pose(const Rigid_Body& rb, vec3& position, quat& rotation) const {
+    if (rb.physics_slot_ < 0) return false;
+    const Body_Slot& s = state_->bodies[static_cast<size_t>(rb.physics_slot_)];
+    const btTransform pose = s.Body->getWorldTransform() * s.Shift.inverse();
+    position = To_Vec3(pose.getOrigin());
+    rotation = To_Quat(pose.getRotation());
+    return true;
 }
 
 void Physics_World::Body_Changed(Rigid_Body& rb) {

@@ -48,6 +48,8 @@ class Physics_World : public System {
     void Body_Removed(Rigid_Body& body);
     void Shape_Changed(Collider& collider);
     void Body_Changed(Rigid_Body& body);
+    // The body's object pose after the last step; false when the body is not in the world.
+    bool Body_Pose(const Rigid_Body& body, vec3& position, quat& rotation) const;
 
     void Physics_Step(World& world, float fixed_dt) override;
     void After_Physics_Steps(World& world) override;

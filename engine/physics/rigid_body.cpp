@@ -90,10 +90,14 @@ void Rigid_Body::Sleep() {
 }
 
 vec3 Rigid_Body::Position() const {
-    return body_ ? To_Vec3(body_->getWorldTransform().getOrigin()) : Transform().Position();
+    vec3 p;
+    quat q;
+    return body_ && Physics_World::Of(World()).Body_Pose(*this, p, q) ? p : Transform().Position();
 }
 quat Rigid_Body::Rotation() const {
-    return body_ ? To_Quat(body_->getWorldTransform().getRotation()) : Transform().Rotation();
+    vec3 p;
+    quat q;
+    return body_ && Physics_World::Of(World()).Body_Pose(*this, p, q) ? q : Transform().Rotation();
 }
 
 }  // namespace engine

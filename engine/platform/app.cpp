@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_check.h"
 #include "engine/core/world.h"
 #include "engine/platform/standard_systems.h"
 #include "engine/platform/window.h"
@@ -99,7 +100,8 @@ bool Ready_Data_Folder(const fs::path& dir, std::string& error) {
 
 std::string App_Usage() {
     return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] "
-           "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--help]\n"
+           "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--check] [--bot [--levels N] "
+           "[--bot-taps-per-second N] [--report FILE]] [--help]\n"
            "  --headless          no window; frames are stepped at the fixed --dt\n"
            "  --frames N          stop after N frames\n"
            "  --dt SECONDS        the fixed step, above 0 and at most 1 (default 1/60)\n"
@@ -108,11 +110,17 @@ std::string App_Usage() {
            "  --data-dir DIR      where saves and analytics go (default: ~/.local/share/quorv-runner)\n"
            "  --size WxH          the window's size in pixels (default 540x960)\n"
            "  --screenshot FILE   draw --frames frames (default 1), write the last as a PNG, exit\n"
+           "  --check             load every scene without playing; print each data problem, exit 1 if any\n"
+           "  --bot               a scripted finger plays the levels; one row per level's end\n"
+           "  --levels N          with --bot: stop after N levels have ended\n"
+           "  --bot-taps-per-second N  with --bot: taps in the final fight (default 3)\n"
+           "  --report FILE       with --bot: also write the rows to FILE, one JSON object a line\n"
            "  -h, --help          print this and exit\n";
 }
 
 std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::string& error) {
     App_Options o;
+    bool taps_given = false;
     // A null entry ends the list, as it ends argv.
     size_t count = 0;
     while (count < args.size() && args[count]) ++count;
@@ -182,6 +190,27 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
                 error = "--size takes WIDTHxHEIGHT in pixels, got " + Quoted(v);
                 return std::nullopt;
             }
+        } else if (a == "--check") {
+            o.Check = true;
+        } else if (a == "--bot") {
+            o.Bot = true;
+        } else if (a == "--levels") {
+            if (!value(v)) return std::nullopt;
+            if (!Parse_Number(v, o.Levels) || o.Levels < 1) {
+                error = "--levels takes a whole number of levels, at least 1, got " + Quoted(v);
+                return std::nullopt;
+            }
+        } else if (a == "--bot-taps-per-second") {
+            if (!value(v)) return std::nullopt;
+            double taps = 0.0;
+            if (!Parse_Number(v, taps) || !(taps > 0.0) || taps > 60.0) {
+                error = "--bot-taps-per-second takes a number above 0 and at most 60, got " + Quoted(v);
+                return std::nullopt;
+            }
+            o.Bot_Taps_Per_Second = static_cast<float>(taps);
+            taps_given = true;
+        } else if (a == "--report") {
+            if (!path_value(o.Report, "a file")) return std::nullopt;
         } else if (a == "--help" || a == "-h") {
             o.Help = true;
             return o;
@@ -189,6 +218,20 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             error = "unknown option " + Quoted(a);
             return std::nullopt;
         }
+    }
+    if (!o.Bot) {
+        const char* bot_only = o.Levels >= 0       ? "--levels"
+                               : taps_given        ? "--bot-taps-per-second"
+                               : !o.Report.empty() ? "--report"
+                                                   : nullptr;
+        if (bot_only) {
+            error = std::string(bot_only) + " goes with --bot";
+            return std::nullopt;
+        }
+    }
+    if (o.Check && (o.Bot || !o.Screenshot.empty() || o.Frames >= 0)) {
+        error = "--check plays nothing and takes no --bot, --screenshot or --frames";
+        return std::nullopt;
     }
     if (!o.Screenshot.empty()) {
         if (o.Headless) {
@@ -223,7 +266,31 @@ std::filesystem::path Default_Assets_Dir(const char* argv0) {
     return RUNNER_SOURCE_ASSETS;
 }
 
-int Run_App(const App_Options& options) {
+namespace {
+
+// Nothing is saved or sent, and nothing is drawn: a World on the assets alone.
+int Run_Check(const App_Options& options, App_Game* game) {
+    std::string error;
+    if (!options.Assets.empty() && !Check_Assets_Folder(options.Assets, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    World_Options wo;
+    wo.Assets_Root = options.Assets;
+    wo.Headless = true;
+    World world(wo);
+    App_Options headless = options;
+    headless.Headless = true;
+    Add_Standard_Systems(world, headless);
+    const int code = game ? game->Check(world, headless) : 0;
+    world.Shutdown();
+    return code;
+}
+
+}  // namespace
+
+int Run_App(const App_Options& options, App_Game* game) {
+    if (options.Check) return Run_Check(options, game);
     const bool screenshot = !options.Screenshot.empty();
     World_Options wo;
     wo.Assets_Root = options.Assets;
@@ -256,6 +323,19 @@ int Run_App(const App_Options& options) {
         world.Shutdown();
         return 1;
     }
+    // Rules the loader cannot know (a level list that must not be empty) stop the run as
+    // a load error would, before the first frame.
+    Data_Check main_check;
+    Check_Scene_Data(world, main.Handle, main_check);
+    if (!main_check.Ok()) {
+        for (const Data_Problem& p : main_check.Problems()) Log::Error(p.Text());
+        world.Shutdown();
+        return 1;
+    }
+    if (game && !game->Begin(world, options)) {
+        world.Shutdown();
+        return 1;
+    }
 
     std::signal(SIGINT, On_Signal);
     std::signal(SIGTERM, On_Signal);
@@ -277,7 +357,13 @@ int Run_App(const App_Options& options) {
         }
         if (screenshot && frame + 1 == options.Frames) renderer->Capture_Next_Frame(&shot);
         world.Step(dt);
-        if (options.Headless && options.Frames < 0)
+        if (game && game->Done(world)) {
+            ++frame;
+            break;
+        }
+        // Headless without a frame count plays in real time, except for the bot, which runs as
+        // fast as the machine allows.
+        if (options.Headless && options.Frames < 0 && !options.Bot)
             std::this_thread::sleep_for(std::chrono::duration<float>(options.Dt));
         if (pace) std::this_thread::sleep_until(last + paced_frame);
     }

@@ -21,6 +21,29 @@ struct App_Options {
     int Width = 540;                   // window, portrait
     int Height = 960;
     std::string Main_Scene = "Main";
+    // --check: load the main scene and its levels without playing, report data problems.
+    bool Check = false;
+    // --bot: the game's QA finger plays; --levels, --bot-taps-per-second and --report go with it.
+    bool Bot = false;
+    long long Levels = -1;  // end after this many levels have ended; no limit when negative
+    float Bot_Taps_Per_Second = 3.0f;
+    std::filesystem::path Report;  // the bot's rows as JSON lines
+};
+
+class World;
+
+// What the game adds to a run; the engine knows no game type. Each hook has a default that
+// does nothing, so a run without a game (or a test) plays the main scene as it is.
+class App_Game {
+  public:
+    virtual ~App_Game() = default;
+    // --check: given a World with no data folder (nothing is saved or sent) and no frame
+    // stepped; loads what it checks itself. Returns the exit code.
+    virtual int Check(World& /*world*/, const App_Options& /*options*/) { return 0; }
+    // After the main scene loaded, before the first frame; false stops the run with exit 1.
+    virtual bool Begin(World& /*world*/, const App_Options& /*options*/) { return true; }
+    // After every frame; true ends the run normally.
+    virtual bool Done(World& /*world*/) { return false; }
 };
 
 inline constexpr const char* Game_Folder_Name = "quorv-runner";
@@ -36,6 +59,6 @@ std::filesystem::path Default_Data_Dir();
 std::filesystem::path Default_Assets_Dir(const char* argv0);
 // Exit code: 0 when the run ended normally; 1 when the assets or data folder cannot be used,
 // the main scene could not load, or a screenshot could not be drawn or written.
-int Run_App(const App_Options& options);
+int Run_App(const App_Options& options, App_Game* game = nullptr);
 
 }  // namespace engine

@@ -1,15 +1,24 @@
 #include "game/core/game_control.h"
 
+#include <climits>
+
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_check.h"
+#include "engine/core/world.h"
 #include "engine/services/preferences.h"
 #include "game/core/quorv.h"
+#include "game/gameplay/level_control.h"
 #include "game/input/input_control.h"
+#include "game/services/analytics_control.h"
+#include "game/services/monetization_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_data.h"
 #include "game/ui/message_popup.h"
 #include "game/ui/not_enough_coins_popup.h"
+#include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Control);
@@ -20,6 +29,9 @@ constexpr std::string_view Coins_Key = "Coins";
 constexpr std::string_view Current_Level_Index_Key = "Current_Level_Index";
 constexpr std::string_view Shop_Data_Key = "Shop_Data";
 constexpr std::string_view Save_Data_Version_Key = "Save_Data_Version";
+// The root object of a level scene that carries its controller.
+constexpr std::string_view Level_Root_Name = "Level_Control";
+constexpr float Swipe_Hint_Seconds = 3.0f;
 }  // namespace
 
 void Game_Control::Reflect(engine::Fields& f) {
@@ -35,7 +47,15 @@ void Game_Control::Reflect(engine::Fields& f) {
         .Field("Level_Icons", Level_Icons);
 }
 
+void Game_Control::Check_Data(engine::Data_Check& check) const {
+    if (Levels.empty()) check.Problem(*this, "Levels", "Levels must hold at least one name");
+    for (size_t i = 0; i < Levels.size(); ++i)
+        if (Levels[i].empty())
+            check.Problem(*this, "Levels", "entry " + std::to_string(i) + " is an empty name");
+}
+
 void Game_Control::Awake() {
+    World().Add_Scene_Loaded_Listener(engine::Bind<&Game_Control::On_Scene_Loaded>(this));
     Start_Routine(Slow_Update());
 }
 
@@ -56,6 +76,117 @@ engine::Routine Game_Control::Slow_Update() {
     }
 }
 
+// --- level loading and lifecycle
+
+int Game_Control::Get_Real_Level_Index(int level) const {
+    const int count = static_cast<int>(Levels.size());
+    if (count == 0) return 0;
+    const int r = level % count;
+    return r < 0 ? r + count : r;
+}
+
+std::string Game_Control::Get_Current_Level_Scene_Name() const {
+    if (Levels.empty()) return {};
+    return Levels[static_cast<size_t>(Get_Real_Level_Index(Current_Level_Index))];
+}
+
+void Game_Control::Start_Level(engine::Action level_ready_callback, engine::Action level_completed_callback,
+                               engine::Action level_failed_callback) {
+    Level_Ready_Callback = std::move(level_ready_callback);
+    Level_Completed_Callback = std::move(level_completed_callback);
+    Level_Failed_Callback = std::move(level_failed_callback);
+    if (Current_Level_Scene) Start_Routine(Unload_Scene_Completely());
+    Load_Level();
+}
+
+engine::Routine Game_Control::Unload_Scene_Completely() {
+    co_await engine::Wait_Operation(World().Unload_Scene(Current_Level_Scene));
+    World().Release_Unused_Assets();
+}
+
+void Game_Control::Clear_Links() {
+    Player_Control = nullptr;
+    Level_Control = nullptr;
+    Quorv::Level_Control = nullptr;
+    Quorv::Player_Control = nullptr;
+}
+
+void Game_Control::Load_Level() {
+    Clear_Links();
+    Current_Level_BlueBall = 0;
+    RedBall = 0;
+    BlueBall = 0;
+    Current_Level_Coins = 0;
+    Current_Level_RedBall = 0;
+    // An empty list is refused when the main scene loads; never index into one.
+    if (Levels.empty()) {
+        engine::Log::Error("Cannot start a level: Game_Control.Levels is empty");
+        return;
+    }
+    const int real_index = Get_Real_Level_Index(Current_Level_Index);
+    // Only the very first level, not a repeat of it after the list wrapped.
+    if (Current_Level_Index == 0 && Quorv::UI_Control && Quorv::UI_Control->Tutorial_Elements)
+        Quorv::UI_Control->Tutorial_Elements->Show_AutoHide_Swipe_Freely(Swipe_Hint_Seconds);
+    Current_Scene_Name = Levels[static_cast<size_t>(real_index)];
+    // A scene that fails to load is logged by the World with its file, object and field; no
+    // scene-loaded event follows, so the cover stays as for an unlinkable level.
+    World().Load_Scene_Additive(Current_Scene_Name);
+}
+
+void Game_Control::On_Scene_Loaded(engine::Scene_Handle scene) {
+    const engine::World& world = World();
+    if (world.Scene_Name(scene) == world.Scene_Name(Game_Object().Scene())) return;
+    if (!Set_Links(scene)) {
+        engine::Log::Info("Cannot link to level scene!");
+        return;
+    }
+    // Bad level data would reach the run's arithmetic (a stage with no cost, a list too
+    // short): stall before anything plays, as for an unlinkable level.
+    engine::Data_Check check;
+    engine::Check_Scene_Data(world, scene, check);
+    if (!check.Ok()) {
+        for (const engine::Data_Problem& p : check.Problems()) engine::Log::Error(p.Text());
+        engine::Log::Error("Cannot play level scene \"" + std::string(world.Scene_Name(scene)) +
+                           "\": " + std::to_string(check.Problems().size()) + " data problem(s)");
+        Clear_Links();
+        return;
+    }
+    Refresh_Display();
+    Level_Control->Init_Level(engine::Bind<&Game_Control::Level_Completed>(this),
+                              engine::Bind<&Game_Control::Level_Failed>(this));
+    if (Level_Ready_Callback) Level_Ready_Callback();
+    if (Quorv::Analytics_Control) Quorv::Analytics_Control->Send_Level_Start();
+}
+
+bool Game_Control::Set_Links(engine::Scene_Handle scene) {
+    Current_Level_Scene = scene;
+    for (engine::Object* root : World().Root_Objects(scene)) {
+        if (root->Name() != Level_Root_Name) continue;
+        ::Level_Control* level = root->Get_Component<::Level_Control>();
+        // A root of that name without the controller cannot be played either.
+        if (!level) return false;
+        Level_Control = level;
+        Player_Control = level->Player_Control;
+        Quorv::Level_Control = Level_Control;
+        Quorv::Player_Control = Player_Control;
+        return true;
+    }
+    return false;
+}
+
+void Game_Control::Finish_Current_Level() {
+    if (Current_Level_Index < INT_MAX) {
+        ++Current_Level_Index;
+    } else {
+        // INT_MAX + 1 would overflow: take the smallest positive index at the same place in the
+        // cycle, so the next level is the one that follows (and the first-level hint stays off).
+        const int count = static_cast<int>(Levels.size());
+        const int next = count == 0 ? 0 : (Get_Real_Level_Index(INT_MAX) + 1) % count;
+        Current_Level_Index = next == 0 ? count : next;
+    }
+    Save_Game_Data();
+}
+
 void Game_Control::Play_Level() {
     Playing = true;
     if (Quorv::Input_Control) Quorv::Input_Control->Enable_Input();
@@ -67,6 +198,9 @@ void Game_Control::Level_Completed() {
     if (Quorv::Input_Control) Quorv::Input_Control->Disable_Input();
     Call_Level_Stop_Listeners();
     Call_Level_Complete_Listeners();
+    if (Level_Completed_Callback) Level_Completed_Callback();
+    if (Quorv::Analytics_Control) Quorv::Analytics_Control->Send_Level_Complete();
+    if (Quorv::Monetization_Control) Quorv::Monetization_Control->Show_Interstitial();
 }
 
 void Game_Control::Level_Failed() {
@@ -74,6 +208,9 @@ void Game_Control::Level_Failed() {
     if (Quorv::Input_Control) Quorv::Input_Control->Disable_Input();
     Call_Level_Stop_Listeners();
     Call_Level_Fail_Listeners();
+    if (Level_Failed_Callback) Level_Failed_Callback();
+    if (Quorv::Analytics_Control) Quorv::Analytics_Control->Send_Level_Fail();
+    if (Quorv::Monetization_Control) Quorv::Monetization_Control->Show_Interstitial();
 }
 
 // --- save data

@@ -33,7 +33,7 @@ class Game_Control : public engine::Component {
     int Current_Level_Coins = 0;
     int Current_Level_RedBall = 0;
     int Current_Level_BlueBall = 0;
-    // The level scene now loaded (the level loading work fills their behaviour).
+    // The level scene last linked (or found unplayable): the instance to unload next time.
     engine::Scene_Handle Current_Level_Scene;
     std::string Current_Scene_Name;
     int Current_Level_Index = 0;
@@ -82,6 +82,16 @@ class Game_Control : public engine::Component {
     // callback_after_ad_watch after the reward; false, nothing changes.
     bool Spend_Coins(int amount, const engine::Action& callback_after_ad_watch);
 
+    // Unloads the previous level scene (if any) and loads the one for Current_Level_Index;
+    // level_ready_callback runs once it has loaded and linked. A scene that cannot load,
+    // link or pass its data checks logs why and stalls: no callback runs.
+    void Start_Level(engine::Action level_ready_callback, engine::Action level_completed_callback,
+                     engine::Action level_failed_callback);
+    std::string Get_Current_Level_Scene_Name() const;
+    // Advances the level index and saves. At the top of the int range the index wraps to the
+    // smallest positive index that plays the same next level, so the cycle goes on.
+    void Finish_Current_Level();
+
     // Play begins: input on, then the level play listeners.
     void Play_Level();
     // Play ends: input off, then the stop listeners and the complete (or fail) listeners.
@@ -89,11 +99,19 @@ class Game_Control : public engine::Component {
     void Level_Failed();
 
     void Reflect(engine::Fields& f) override;
+    void Check_Data(engine::Data_Check& check) const override;
     void Awake() override;
     void Update() override;
     void Fixed_Update() override;
 
   private:
+    void Load_Level();
+    void Clear_Links();
+    void On_Scene_Loaded(engine::Scene_Handle scene);
+    bool Set_Links(engine::Scene_Handle scene);
+    // Always within [0, Levels.size()), for any index; 0 when there are no levels.
+    int Get_Real_Level_Index(int level) const;
+    engine::Routine Unload_Scene_Completely();
     void Load_Game_Data();
     void Load_Shop(const engine::Preferences& store);
     bool Is_Save_Data_Valid();

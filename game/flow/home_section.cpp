@@ -23,6 +23,5 @@ void Home_Section::End_Section() {
 void Home_Section::On_Play_Clicked() {
     if (!Running) return;
     End_Section();
-    // Set once the game section is in the scene.
     if (Section* game = Quorv::Section_Control->Game_Section) game->Start_Section();
 }

@@ -58,7 +58,9 @@ TEST(Runner_Cli, HelpPrintsTheUsageOnceOnStandardOutput) {
         EXPECT_EQ(out.Exit_Code, 0) << flag << ": " << out.Output;
         EXPECT_EQ(out.Output.rfind("usage: runner", 0), 0u) << out.Output;
         EXPECT_EQ(out.Output.find("usage:", 1), std::string::npos) << out.Output;
-        EXPECT_NE(out.Output.find("--screenshot FILE "), std::string::npos) << out.Output;
+        for (const char* option :
+             {"--screenshot FILE ", "--check ", "--bot ", "--levels N ", "--report FILE "})
+            EXPECT_NE(out.Output.find(option), std::string::npos) << option << ": " << out.Output;
         const test::Run_Result err = test::Run_Command("{ " + Runner() + " " + flag + " >/dev/null; }");
         EXPECT_EQ(err.Output, "") << flag;
     }
@@ -85,6 +87,12 @@ TEST(Runner_Cli, RejectsABadCommandLineOrAFolderOrFileItCannotUse) {
         {"--dt zero", 2, "--dt takes"},
         {"--bogus", 2, "unknown option \"--bogus\""},
         {"--data-dir --headless", 2, "--data-dir needs a value"},
+        {"--bot --levels 0", 2, "--levels takes a whole number of levels, at least 1"},
+        {"--levels 2", 2, "--levels goes with --bot"},
+        {"--report " + d + "r.json\"", 2, "--report goes with --bot"},
+        {"--bot --bot-taps-per-second 0", 2, "--bot-taps-per-second takes a number above 0"},
+        {"--check --bot", 2, "--check plays nothing"},
+        {"--bot --headless --report " + d + "\"" + data, 1, "Cannot write the bot's report"},
         {"--data-dir ''", 2, "--data-dir needs a folder, not an empty name"},
         {"--headless --frames 1 --data-dir " + d + "file\"", 1, "is not a folder"},
         {"--headless --frames 1 --data-dir " + d + "file/saves\"", 1, "Cannot make the data folder"},

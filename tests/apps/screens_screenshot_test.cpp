@@ -12,6 +12,7 @@
 #include "game/core/game_control.h"
 #include "game/core/game_elements.h"
 #include "game/core/quorv.h"
+#include "game/flow/section_control.h"
 #include "game/ui/confetti_control.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
@@ -115,7 +116,9 @@ TEST_F(Screens, EachScreenIsDrawnAsAPlayerSeesIt) {
     EXPECT_LT(h.Dark_Share, 0.2) << "the cover has faded";
     EXPECT_GT(h.Colours, 8u) << "title, button and coins are drawn";
 
-    // Past the automatic play the home panel hides; the HUD comes up with counters.
+    // Past the automatic play the home panel hides; the HUD comes up with counters. The
+    // screens are drawn without a level: no game section covers them to load one.
+    Quorv::Section_Control->Game_Section = nullptr;
     Step(70);
     Game_Control& gc = *Quorv::Game_Control;
     Quorv::UI_Control->Game_Screen->Show();

@@ -103,7 +103,7 @@ TEST_F(Main_Flow, StartsBehindAnOpaqueCoverThenShowsHomeAfterATenthOfASecond) {
     EXPECT_EQ(log.Count("Game data invalid!"), 1) << "the loader runs once";
 
     Run_Until(1.2);
-    EXPECT_FALSE(Home_Shown()) << "played by itself; the game section is not in the scene yet";
+    EXPECT_FALSE(Home_Shown()) << "played by itself, on to the game section";
 }
 
 TEST_F(Main_Flow, TheLoaderReadsTheSavedProgress) {

@@ -1,0 +1,233 @@
+#include "game/input/bot_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/screen.h"
+#include "engine/track/spline_mesh_tiling.h"
+#include "engine/track/spline_path.h"
+#include "engine/ui/pointer_events.h"
+#include "game/core/game_control.h"
+#include "game/core/quorv.h"
+#include "game/gameplay/character_control.h"
+#include "game/gameplay/collectable.h"
+#include "game/gameplay/evolve_progress.h"
+#include "game/gameplay/level_control.h"
+#include "game/gameplay/player_control.h"
+#include "game/gameplay/trap.h"
+
+ENGINE_REGISTER_COMPONENT(Bot_Player);
+
+namespace {
+// The runner's steering: each drag moves the character this much per pixel, plus the same
+// share of its previous step, within this many track widths of the centre.
+constexpr float Drag_Units_Per_Pixel = 0.03f;
+constexpr float Steering_Widths = 3.0f;
+// The finger's look and reach.
+constexpr float Look_Ahead = 14.0f;     // track units in front of the runner
+constexpr float Pick_Reach = 0.9f;      // sideways distance at which an item is taken
+constexpr float Trap_Reach = 1.3f;      // sideways distance kept from a trap
+constexpr float Max_Step = 0.35f;       // sideways units per frame, as a quick thumb
+constexpr float Drag_Start_Px = 12.0f;  // past the UI's drag threshold, straight down
+constexpr int Lanes = 17;
+
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+float Weight(float ahead) {
+    return 1.0f / (1.0f + std::max(ahead, 0.0f));
+}
+
+}  // namespace
+
+std::string Bot_Row::Text() const {
+    return "bot: level " + std::to_string(Level_Index) + " | " + Scene + " | frames " +
+           std::to_string(Frames) + " | blue balls " + std::to_string(Blue_Balls) + " | red balls " +
+           std::to_string(Red_Balls) + " | stage " + std::to_string(Evolution_Stage) + " | coins " +
+           std::to_string(Coins) + " | traps hit " + std::to_string(Traps_Hit) + " | " + Result;
+}
+
+std::string Bot_Row::Json() const {
+    return "{\"level\": " + std::to_string(Level_Index) + ", \"scene\": " + Quoted(Scene) +
+           ", \"frames\": " + std::to_string(Frames) + ", \"blue_balls\": " + std::to_string(Blue_Balls) +
+           ", \"blue_balls_gained\": " + std::to_string(Blue_Balls_Gained) +
+           ", \"red_balls\": " + std::to_string(Red_Balls) +
+           ", \"evolution_stage\": " + std::to_string(Evolution_Stage) +
+           ", \"coins\": " + std::to_string(Coins) + ", \"traps_hit\": " + std::to_string(Traps_Hit) +
+           ", \"result\": " + Quoted(Result) + "}";
+}
+
+void Bot_Player::Reflect(engine::Fields& f) {
+    f.Field("Taps_Per_Second", Taps_Per_Second);
+}
+
+void Bot_Player::Start() {
+    if (Game_Control* game = Quorv::Game_Control) {
+        game->Add_Level_Complete_Listener(engine::Bind<&Bot_Player::On_Level_Completed>(this));
+        game->Add_Level_Fail_Listener(engine::Bind<&Bot_Player::On_Level_Failed>(this));
+    }
+}
+
+void Bot_Player::On_Destroy() {
+    if (Game_Control* game = Quorv::Game_Control) {
+        game->Remove_Level_Complete_Listener(engine::Bind<&Bot_Player::On_Level_Completed>(this));
+        game->Remove_Level_Fail_Listener(engine::Bind<&Bot_Player::On_Level_Failed>(this));
+    }
+}
+
+void Bot_Player::On_Level_Completed() {
+    End_Level("completed");
+}
+
+void Bot_Player::On_Level_Failed() {
+    End_Level("failed");
+}
+
+void Bot_Player::End_Level(const char* result) {
+    if (Row_Done) return;
+    const Game_Control* game = Quorv::Game_Control;
+    if (!game) return;
+    Row_Done = true;
+    Bot_Row row;
+    row.Level_Index = game->Current_Level_Index;
+    row.Scene = game->Current_Scene_Name;
+    row.Frames = Frames;
+    row.Blue_Balls = game->Current_Level_BlueBall;
+    row.Blue_Balls_Gained = game->BlueBall;
+    row.Red_Balls = game->RedBall;
+    row.Coins = game->Current_Level_Coins;
+    if (const Player_Control* player = Quorv::Player_Control) {
+        if (player->Evolve_Progress) row.Evolution_Stage = player->Evolve_Progress->evolve_Level;
+        if (player->Character_Control) row.Traps_Hit = player->Character_Control->Obstacle_Hit_Count;
+    }
+    row.Result = result;
+    engine::Log::Info(row.Text());
+    Rows_.push_back(std::move(row));
+}
+
+void Bot_Player::Update() {
+    const Game_Control* game = Quorv::Game_Control;
+    if (!game) return;
+    if (game->Current_Level_Scene != Level_Scene) {
+        // A new level: its own frames and row.
+        Level_Scene = game->Current_Level_Scene;
+        Row_Done = false;
+        Frames = 0;
+    }
+    if (!game->Playing) {
+        if (Finger_Down) Release();
+        return;
+    }
+    ++Frames;
+    Player_Control* player = Quorv::Player_Control;
+    const Level_Control* level = Quorv::Level_Control;
+    if (!player || !level) return;
+    if (level->Current_Section == e_Level_Section::Run_Section) {
+        Steer(*player);
+        return;
+    }
+    if (level->Current_Section == e_Level_Section::Final_Fight_Section) {
+        // Until the finale can be won or lost, its beginning is the level's end.
+        End_Level("final fight");
+        Tap();
+    }
+}
+
+void Bot_Player::Press() {
+    const engine::Screen& screen = engine::Screen::Of(World());
+    Finger = engine::vec2(static_cast<float>(screen.Width) * 0.5f, static_cast<float>(screen.Height) * 0.55f);
+    engine::Push_Pointer_Down(World(), Finger);
+    Finger_Down = true;
+    Drag_Begun = false;
+}
+
+void Bot_Player::Release() {
+    engine::Push_Pointer_Up(World(), Finger);
+    Finger_Down = false;
+    Drag_Begun = false;
+}
+
+void Bot_Player::Tap() {
+    if (Finger_Down) Release();
+    const double now = World().Time().Unscaled_Time;
+    if (now < Next_Tap) return;
+    Next_Tap = now + 1.0 / std::max(Taps_Per_Second, 0.001f);
+    Press();
+    Release();
+}
+
+void Bot_Player::Steer(Player_Control& player) {
+    const Character_Control* character = player.Character_Control;
+    if (!character || !player.spline || !player.trackTiling) return;
+    if (!Finger_Down) {
+        Press();
+        return;
+    }
+    if (!Drag_Begun) {
+        // Straight down past the threshold: the runner ignores the vertical part.
+        Finger.y += Drag_Start_Px;
+        engine::Push_Pointer_Move(World(), Finger);
+        Drag_Begun = true;
+        return;
+    }
+    const float bound = std::abs(player.trackTiling->Width_Scale() * Steering_Widths);
+    const float current = character->Transform().Local_Position().x;
+    const float target = Choose_Lateral(player, current, bound);
+    const float step = std::clamp(target - current, -Max_Step, Max_Step);
+    if (std::abs(step) < 0.005f) return;
+    const float pixels = step / Drag_Units_Per_Pixel - player.pointer_pos.x;
+    Finger.x += pixels;
+    engine::Push_Pointer_Move(World(), Finger);
+    // A thumb at the edge of the screen lifts and comes back to the middle.
+    const float width = static_cast<float>(engine::Screen::Of(World()).Width);
+    if (Finger.x < width * 0.05f || Finger.x > width * 0.95f) Release();
+}
+
+float Bot_Player::Choose_Lateral(const Player_Control& player, float current, float bound) {
+    Seen_Collectables.clear();
+    Seen_Traps.clear();
+    const engine::Scene_Handle scene = player.Game_Object().Scene();
+    for (const engine::Object* root : World().Root_Objects(scene)) {
+        root->Get_Components_In_Children<Collectable>(Seen_Collectables);
+        root->Get_Components_In_Children<ITrap>(Seen_Traps);
+    }
+    const engine::Transform& runner = player.Transform();
+    float best = current;
+    float best_score = -1e30f;
+    for (int i = 0; i < Lanes; ++i) {
+        const float x = bound > 0.0f ? -bound + 2.0f * bound * static_cast<float>(i) / (Lanes - 1) : 0.0f;
+        float score = -0.05f * std::abs(x - current);
+        for (const Collectable* c : Seen_Collectables) {
+            const engine::vec3 local = runner.Inverse_Transform_Point(c->Transform().Position());
+            if (local.z < -0.5f || local.z > Look_Ahead) continue;
+            if (std::abs(local.x - x) < Pick_Reach)
+                score += Weight(local.z) * (c->Item_Type() == e_Item_Type::Red_Ball ? 1.5f : 1.0f);
+        }
+        for (ITrap* t : Seen_Traps) {
+            for (const engine::Collider* col : t->GetColliders()) {
+                if (!col) continue;
+                const engine::vec3 local = runner.Inverse_Transform_Point(col->Transform().Position());
+                if (local.z < -1.0f || local.z > Look_Ahead) continue;
+                if (std::abs(local.x - x) < Trap_Reach) score -= 4.0f * Weight(local.z);
+            }
+        }
+        if (score > best_score + 1e-4f) {
+            best_score = score;
+            best = x;
+        }
+    }
+    return best;
+}

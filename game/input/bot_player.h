@@ -1,0 +1,67 @@
+#pragma once
+// The game's QA finger: plays levels through the same path as a player's finger, by
+// putting pointer events in the engine's queue for the touch surface. It only looks at the
+// scene to decide: it steers towards collectables ahead and away from traps, taps in the
+// final fight, and records one row per level's end.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+class Collectable;
+class ITrap;
+class Player_Control;
+
+struct Bot_Row {
+    int Level_Index = 0;
+    std::string Scene;
+    long long Frames = 0;       // frames played in the level
+    int Blue_Balls = 0;         // carried at the end
+    int Blue_Balls_Gained = 0;  // picked up, before any loss
+    int Red_Balls = 0;
+    int Evolution_Stage = 0;
+    int Coins = 0;
+    int Traps_Hit = 0;
+    std::string Result;  // "final fight", "completed" or "failed"
+
+    std::string Text() const;
+    // One JSON object, no line break.
+    std::string Json() const;
+};
+
+class Bot_Player : public engine::Component {
+  public:
+    float Taps_Per_Second = 3.0f;
+
+    const std::vector<Bot_Row>& Rows() const { return Rows_; }
+    int Levels_Ended() const { return static_cast<int>(Rows_.size()); }
+
+    void Reflect(engine::Fields& f) override;
+    void Start() override;
+    void Update() override;
+    void On_Destroy() override;
+
+  private:
+    void On_Level_Completed();
+    void On_Level_Failed();
+    void End_Level(const char* result);
+    void Steer(Player_Control& player);
+    float Choose_Lateral(const Player_Control& player, float current, float bound);
+    void Tap();
+    void Press();
+    void Release();
+
+    std::vector<Bot_Row> Rows_;
+    engine::Scene_Handle Level_Scene;  // the level the frames and the row belong to
+    bool Row_Done = false;
+    long long Frames = 0;
+    bool Finger_Down = false;
+    bool Drag_Begun = false;
+    engine::vec2 Finger{0.0f};
+    double Next_Tap = 0.0;
+    // Kept between frames so that looking around allocates only while they grow.
+    std::vector<Collectable*> Seen_Collectables;
+    std::vector<ITrap*> Seen_Traps;
+};

@@ -1,0 +1,175 @@
+// `runner --check` and `runner --bot` on a copy of a small assets folder: the checker on the
+// whole folder and with one rule broken at a time, the run's own refusal of a main scene
+// without levels, and the bot playing through the flow to the final fight.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string Runner() {
+    return std::string("\"") + RUNNER_BINARY + "\"";
+}
+
+json Read(const fs::path& file) {
+    std::ifstream in(file);
+    return json::parse(in);
+}
+
+void Write(const fs::path& file, const json& j) {
+    std::ofstream(file) << j.dump(1);
+}
+
+// The flow fixtures as an assets folder: the small main scene as "Main" and its five levels.
+class Level_Tools : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("check_assets_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        fs::copy_file(fs::path(RUNNER_TEST_DATA) / "prefabs" / "Flow_Camera.json",
+                      dir / "prefabs" / "Flow_Camera.json");
+        const fs::path from = fs::path(RUNNER_TEST_DATA) / "scenes";
+        fs::copy_file(from / "Flow_Main.json", dir / "scenes" / "Main.json");
+        for (int i = 1; i <= 5; ++i) {
+            const std::string name = "Flow_Level_" + std::to_string(i) + ".json";
+            fs::copy_file(from / name, dir / "scenes" / name);
+        }
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    test::Run_Result Check() {
+        return test::Run_Command(Runner() + " --check --assets \"" + dir.string() + "\"");
+    }
+    void Edit(const std::string& scene, const std::function<void(json&)>& change) {
+        const fs::path file = dir / "scenes" / (scene + ".json");
+        json j = Read(file);
+        change(j);
+        Write(file, j);
+    }
+    static json& Object(json& scene, const std::string& name) {
+        for (json& o : scene["objects"])
+            if (o["name"] == name) return o;
+        throw std::runtime_error("no object " + name);
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Level_Tools, AWholeFolderPassesAndNothingIsWritten) {
+    const fs::path data = dir / "data";
+    const test::Run_Result r = test::Run_Command(Runner() + " --check --assets \"" + dir.string() +
+                                                 "\" --data-dir \"" + data.string() + "\"");
+    EXPECT_EQ(r.Exit_Code, 0) << r.Output;
+    EXPECT_NE(r.Output.find("checked 6 scenes, 1 prefabs: 0 problems"), std::string::npos) << r.Output;
+    EXPECT_FALSE(fs::exists(data)) << "no save, no analytics";
+}
+
+TEST_F(Level_Tools, EachBrokenRuleIsNamedByFileObjectAndField) {
+    struct Case {
+        const char* Rule;
+        std::string Scene;
+        std::function<void(json&)> Change;
+        std::string Says;
+    };
+    const Case cases[] = {
+        {"levels listed", "Main",
+         [](json& s) { Object(s, "Game_Control")["components"][0]["Levels"] = json::array(); },
+         "scenes/Main.json: object \"Game_Control\": Game_Control: field \"Levels\": Levels must hold at "
+         "least one name"},
+        {"every level loads", "Main",
+         [](json& s) { Object(s, "Game_Control")["components"][0]["Levels"][2] = "No_Such_Level"; },
+         "scenes/No_Such_Level.json"},
+        {"field types", "Flow_Level_2",
+         [](json& s) { Object(s, "Player")["components"][0]["Walk_Speed"] = "fast"; },
+         "scenes/Flow_Level_2.json: object \"Player\": Player_Control: field \"Walk_Speed\""},
+        {"required references", "Flow_Level_3",
+         [](json& s) { Object(s, "Level_Control")["components"][0].erase("Time_Manager"); },
+         "scenes/Flow_Level_3.json: object \"Level_Control\": Level_Control: field \"Time_Manager\": "
+         "required reference"},
+        {"level data", "Flow_Level_4",
+         [](json& s) {
+             Object(s, "Track")["components"] = json::array({{{"type", "Spline_Path"}}});
+         },
+         "scenes/Flow_Level_4.json: object \"Level_Elements\": Level_Elements: field \"Level_Spline\": "
+         "object "
+         "\"Track\" has no Spline_Mesh_Tiling"},
+        {"evolution stages", "Flow_Level_5",
+         [](json& s) {
+             Object(s, "Player")["children"][0]["children"][3]["components"][0]["Evolve_Properties"][1]
+                                ["Total_RedBall_Count"] = 0;
+         },
+         "scenes/Flow_Level_5.json: object \"Player/Character/Evolve\": Evolve_Progress: field "
+         "\"Evolve_Properties[1].Total_RedBall_Count\""},
+        {"a linkable root", "Flow_Level_1", [](json& s) { Object(s, "Level_Control")["name"] = "Level"; },
+         "scenes/Flow_Level_1.json: no root object \"Level_Control\""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Edit(c.Scene, c.Change);
+        const test::Run_Result r = Check();
+        EXPECT_EQ(r.Exit_Code, 1) << c.Rule << ": " << r.Output;
+        EXPECT_NE(r.Output.find(c.Says), std::string::npos) << c.Rule << ": " << r.Output;
+        EXPECT_NE(r.Output.find(": 1 problems"), std::string::npos) << c.Rule << ": " << r.Output;
+    }
+}
+
+TEST_F(Level_Tools, TheShippedAssetsPass) {
+    if (!fs::exists(fs::path(RUNNER_SOURCE_ASSETS_DIR) / "scenes" / "Level_1.json"))
+        GTEST_SKIP() << "the levels are not in assets/scenes yet";
+    const test::Run_Result r = test::Run_Command(Runner() + " --check");
+    EXPECT_EQ(r.Exit_Code, 0) << r.Output;
+    EXPECT_NE(r.Output.find(": 0 problems"), std::string::npos) << r.Output;
+}
+
+TEST_F(Level_Tools, ARunWithAnEmptyLevelListStopsAtTheMainScene) {
+    Edit("Main", [](json& s) { Object(s, "Game_Control")["components"][0]["Levels"] = json::array(); });
+    const test::Run_Result r =
+        test::Run_Command(Runner() + " --headless --frames 5 --assets \"" + dir.string() +
+                          "\" --data-dir \"" + (dir / "data").string() + "\"");
+    EXPECT_EQ(r.Exit_Code, 1) << r.Output;
+    EXPECT_NE(r.Output.find("field \"Levels\": Levels must hold at least one name"), std::string::npos)
+        << r.Output;
+}
+
+TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
+    // The flow from the start: the small main scene gets its loader.
+    Edit("Main", [](json& s) {
+        json& sections = Object(s, "Section_Control");
+        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
+        sections["children"].push_back(
+            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
+    });
+    const fs::path report = dir / "report.ndjson";
+    const test::Run_Result r = test::Run_Command(Runner() + " --bot --levels 1 --headless --assets \"" +
+                                                 dir.string() + "\" --data-dir \"" + (dir / "data").string() +
+                                                 "\" --report \"" + report.string() + "\"");
+    EXPECT_EQ(r.Exit_Code, 0) << r.Output;
+    EXPECT_NE(r.Output.find("bot: level 0 | Flow_Level_1 | frames "), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("| final fight"), std::string::npos) << r.Output;
+    std::ifstream in(report);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << "one row";
+    const json row = json::parse(line);
+    EXPECT_EQ(row["level"], 0);
+    EXPECT_EQ(row["scene"], "Flow_Level_1");
+    EXPECT_EQ(row["result"], "final fight");
+    EXPECT_GE(row["frames"].get<int>(), 1);
+    for (const char* key : {"blue_balls", "red_balls", "evolution_stage", "coins", "traps_hit"})
+        EXPECT_EQ(row[key], 0) << key;
+    EXPECT_FALSE(std::getline(in, line)) << "--levels 1 ends the run after one level";
+}

@@ -1,0 +1,378 @@
+#!/usr/bin/env python3
+"""Writes the level prefabs under assets/prefabs/: the player (three evolution models built of
+primitive meshes, the carried ball, effects, the evolution pop-up and the camera anchor), the
+three collectables, the three traps, a roadside obstacle, two kinds of tree and a cloud.
+
+Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
+The physics layers named here are declared in assets/scenes/Main.json (Physics_Settings).
+"""
+import math
+
+from scene_json import comp, mesh, obj, write
+
+RUNNER_ANIMATIONS = "animations/Runner.json"
+# Half the steering range at a width scale of 1: the traps are sized to the road it gives.
+HALF_ROAD = 3.0
+
+
+def piece(name, kind, color, position, size, rotation=None, emission=None):
+    """A mesh on its own object, so a part's pivot can sit at its joint."""
+    if position is not None and not any(position):
+        position = None
+    return obj(name, [mesh(kind, color, emission)], position=position, rotation=rotation, scale=size)
+
+
+# --- the character ------------------------------------------------------------------------------
+
+STAGES = [
+    {  # a lean rookie in a green shirt
+        "scale": 1.0,
+        "skin": (1.0, 0.78, 0.6), "shirt": (0.2, 0.78, 0.36), "pants": (0.2, 0.32, 0.7),
+        "shoes": (0.15, 0.12, 0.12), "hair": (0.45, 0.25, 0.1),
+        "body": (0.7, 0.8, 0.42), "arm": (0.2, 0.7, 0.22), "leg": (0.26, 0.8, 0.28), "head": 0.62,
+    },
+    {  # a brawler: broader, orange, steel shoulder pads and a headband
+        "scale": 1.28,
+        "skin": (0.93, 0.66, 0.46), "shirt": (1.0, 0.48, 0.08), "pants": (0.22, 0.22, 0.3),
+        "shoes": (0.1, 0.1, 0.12), "band": (0.9, 0.1, 0.12), "pads": (0.72, 0.75, 0.85),
+        "body": (0.92, 0.86, 0.52), "arm": (0.3, 0.72, 0.32), "leg": (0.32, 0.8, 0.34), "head": 0.58,
+    },
+    {  # a horned titan: crimson armour, gold spikes, glowing eyes
+        "scale": 1.6,
+        "skin": (0.5, 0.28, 0.68), "shirt": (0.78, 0.08, 0.14), "pants": (0.16, 0.1, 0.22),
+        "shoes": (0.08, 0.06, 0.1), "horns": (1.0, 0.94, 0.78), "pads": (0.12, 0.1, 0.14),
+        "spikes": (1.0, 0.78, 0.12), "belt": (1.0, 0.78, 0.12),
+        "body": (1.06, 0.92, 0.62), "arm": (0.36, 0.76, 0.38), "leg": (0.38, 0.8, 0.42), "head": 0.6,
+    },
+]
+
+
+def character_model(index, stage):
+    bw, bh, bd = stage["body"]
+    aw, ah, ad = stage["arm"]
+    lw, lh, ld = stage["leg"]
+    hd = stage["head"]
+    hip = lh
+    body_y = hip + bh / 2
+    shoulder_y = hip + bh - 0.08
+    neck_y = hip + bh
+    shoulder_x = bw / 2 + aw / 2 + 0.02
+    p = f"M{index}_"
+
+    body_parts = [piece(p + "Torso", "Box", stage["shirt"], (0, 0, 0), (bw, bh, bd))]
+    if "belt" in stage:
+        body_parts.append(piece(p + "Belt", "Box", stage["belt"], (0, -bh / 2 + 0.08, 0),
+                                (bw + 0.04, 0.14, bd + 0.04), emission=(0.2, 0.14, 0.0)))
+    if index >= 1:  # a chest plate
+        body_parts.append(piece(p + "Plate", "Box", stage["pads"], (0, 0.12, bd / 2 + 0.01),
+                                (bw * 0.6, bh * 0.4, 0.06)))
+
+    head_parts = [piece(p + "Skull", "Sphere", stage["skin"], (0, hd / 2 + 0.04, 0), (hd, hd, hd))]
+    eye_color = (1.0, 0.9, 0.2) if index == 2 else (0.08, 0.08, 0.1)
+    eye_glow = (0.9, 0.7, 0.0) if index == 2 else None
+    for side, x in (("L", -0.12), ("R", 0.12)):
+        head_parts.append(piece(p + "Eye_" + side, "Sphere", eye_color, (x, hd / 2 + 0.1, hd * 0.44),
+                                (0.11, 0.11, 0.06), emission=eye_glow))
+    if "hair" in stage:
+        head_parts.append(piece(p + "Hair", "Sphere", stage["hair"], (0, hd / 2 + 0.16, -0.04),
+                                (hd * 1.04, hd * 0.62, hd * 1.04)))
+    if "band" in stage:
+        head_parts.append(piece(p + "Band", "Cylinder", stage["band"], (0, hd / 2 + 0.16, 0),
+                                (hd * 1.04, 0.1, hd * 1.04)))
+    if "horns" in stage:
+        for side, s in (("L", -1), ("R", 1)):
+            head_parts.append(piece(p + "Horn_" + side, "Cone", stage["horns"],
+                                    (s * hd * 0.36, hd * 0.95, 0), (0.16, 0.44, 0.16), rotation=(0, 0, -s * 28)))
+
+    def arm(side, s):
+        parts = [piece(f"{p}Arm_{side}_Mesh", "Box", stage["shirt"] if index else stage["skin"],
+                       (0, -ah / 2 + 0.05, 0), (aw, ah, ad)),
+                 piece(f"{p}Hand_{side}", "Sphere", stage["skin"], (0, -ah + 0.02, 0), (aw * 1.3,) * 3)]
+        if "pads" in stage:
+            parts.append(piece(f"{p}Pad_{side}", "Box", stage["pads"], (s * 0.04, 0.08, 0),
+                               (aw + 0.2, 0.22, ad + 0.2)))
+        if "spikes" in stage:
+            for k, z in enumerate((-0.12, 0.12)):
+                parts.append(piece(f"{p}Spike_{side}{k}", "Cone", stage["spikes"], (s * 0.1, 0.3, z),
+                                   (0.1, 0.28, 0.1), rotation=(0, 0, -s * 20), emission=(0.25, 0.18, 0.0)))
+        return obj("Arm_" + side, position=(s * shoulder_x, shoulder_y, 0), children=parts)
+
+    def leg(side, s):
+        parts = [piece(f"{p}Leg_{side}_Mesh", "Box", stage["pants"], (0, -lh / 2 + 0.06, 0), (lw, lh - 0.1, ld)),
+                 piece(f"{p}Shoe_{side}", "Box", stage["shoes"], (0, -lh + 0.06, 0.05), (lw + 0.04, 0.12, ld + 0.14))]
+        return obj("Leg_" + side, position=(s * (bw / 4), hip, 0), children=parts)
+
+    children = [
+        obj("Body", position=(0, body_y, 0), children=body_parts),
+        obj("Head", position=(0, neck_y, 0), children=head_parts),
+        arm("L", -1), arm("R", 1), leg("L", -1), leg("R", 1),
+    ]
+    k = stage["scale"]
+    return obj(f"Model_{index}", [comp("Animator", Controller=RUNNER_ANIMATIONS, Default_State="Run")],
+               children=children, scale=(k, k, k), active=(index == 0))
+
+
+def burst(color_from, color_to, count, speed, spread, lifetime, size, gravity=0.0):
+    """A one-shot effect, played by code."""
+    return comp("Particle_Effect", Play_On_Start=False, Burst=count, Rate=0, Duration=0.05,
+                Lifetime=lifetime, Speed=speed, Spread=spread, Size=size,
+                Start_Color=list(color_from), End_Color=list(color_to), Gravity=gravity, Max_Particles=count)
+
+
+def evolve_popup():
+    root = "@Player/Character/Evolve_PopUp/Canvas"
+    bar = root + "/Bar"
+    canvas = obj("Canvas", [
+        comp("UI_Canvas", Reference_Resolution=[260, 100], Render_Mode="World_Space", Sort_Order=5),
+    ], children=[
+        obj("Bar", [
+            comp("Rect_Transform", Anchor_Min=[0, 0], Anchor_Max=[1, 1], Size_Delta=[0, 0]),
+            comp("Evolve_Bar", Progress_Fill=bar + "/Back/Fill", Evolve_Name_Text=bar + "/Name"),
+        ], children=[
+            obj("Name", [
+                comp("Rect_Transform", Anchor_Min=[0, 0.46], Anchor_Max=[1, 1], Size_Delta=[0, 0]),
+                comp("UI_Text", Text="ROOKIE", Font_Size=44, Color=[1, 1, 1, 1], Alignment="Middle_Center",
+                     Raycast_Target=False, Effect="Outline", Effect_Color=[0.15, 0.05, 0.3, 1],
+                     Effect_Distance=[3, -3]),
+            ]),
+            obj("Back", [
+                comp("Rect_Transform", Anchor_Min=[0, 0], Anchor_Max=[1, 0.42], Size_Delta=[0, 0]),
+                comp("UI_Image", Color=[0.12, 0.08, 0.28, 0.9], Raycast_Target=False, Sprite="sprites/ui/wide.png"),
+            ], children=[
+                obj("Fill", [
+                    comp("Rect_Transform", Anchor_Min=[0, 0], Anchor_Max=[1, 1], Size_Delta=[-12, -12]),
+                    comp("UI_Image", Color=[1.0, 0.25, 0.3, 1], Raycast_Target=False, Sprite="sprites/ui/wide.png",
+                         Image_Type="Filled", Fill_Method="Horizontal", Fill_Amount=0),
+                ]),
+            ]),
+        ]),
+    ], scale=(0.01, 0.01, 0.01))
+    return obj("Evolve_PopUp", [
+        comp("Evolve_Progress", PopUp_Canvas=root, Evolve_Properties=[
+            {"evolve_name": "ROOKIE", "Total_RedBall_Count": 8},
+            {"evolve_name": "BRAWLER", "Total_RedBall_Count": 12},
+            {"evolve_name": "TITAN", "Total_RedBall_Count": 16},
+        ]),
+    ], children=[canvas], position=(0, 3.4, 0))
+
+
+def player():
+    models = [character_model(i, s) for i, s in enumerate(STAGES)]
+    collector = obj("Collector", [
+        comp("Rigid_Body", Mass=1, Is_Kinematic=True, Use_Gravity=False, Interpolate=False),
+        comp("Sphere_Collider", Is_Trigger=True, Radius=0.6, Layer="Player"),
+        comp("Item_Collector", Item_Puller="@Player/Character/Collector/Magnet"),
+    ], children=[
+        # Its own body, so its wider volume is not part of the collector's shape.
+        obj("Magnet", [
+            comp("Rigid_Body", Mass=1, Is_Kinematic=True, Use_Gravity=False, Interpolate=False),
+            comp("Sphere_Collider", Is_Trigger=True, Radius=1.4, Layer="Player"),
+            comp("Item_Puller"),
+        ]),
+    ], position=(0, 0.9, 0.2))
+    character = obj("Character", [
+        comp("Character_Control",
+             Character_Model=[f"@Player/Character/Model_{i}" for i in range(len(models))],
+             CameraFollow_Control="@Player/Camera_Anchor",
+             Holding_Ball="@Player/Character/Holding_Ball",
+             Evolve_FX="@Player/Character/Evolve_FX",
+             Blood_Particle="@Player/Character/Blood_Particle",
+             HoldingBall_Scale_Coefficient=0.012),
+    ], children=models + [
+        obj("Holding_Ball", [mesh("Sphere", (0.2, 0.55, 1.0), emission=(0.04, 0.1, 0.3))],
+            position=(0, 0.95, 1.25), scale=(0.7, 0.7, 0.7)),
+        collector,
+        obj("Evolve_FX", [comp("Particle_Effect", Play_On_Start=False, Burst=70, Rate=60, Duration=0.5,
+                               Lifetime=1.0, Speed=6, Spread=70, Size=0.32, Start_Color=[1, 0.95, 0.4, 1],
+                               End_Color=[1, 0.35, 0.9, 0], Gravity=0.25, Max_Particles=120)],
+            position=(0, 1.0, 0), rotation=(-90, 0, 0)),
+        obj("Blood_Particle", [burst((0.9, 0.05, 0.08, 1), (0.5, 0.0, 0.0, 0), 40, 5, 55, 0.7, 0.2, gravity=1.0)],
+            position=(0, 1.3, 0.4), rotation=(-60, 0, 0)),
+        evolve_popup(),
+    ])
+    anchor = obj("Camera_Anchor", [
+        comp("CameraFollow_Control", smoothTime=0.3, Follow_Camera="@Player/Camera_Anchor/Follow_Camera"),
+    ], children=[
+        obj("Follow_Camera", [comp("Camera", Field_Of_View=60)], rotation=(30, 0, 0), active=False),
+    ], position=(0, 8.5, -11.5))
+    return obj("Player", [comp("Player_Control", Walk_Speed=10, Player_Push_Coefficient=0.05)],
+               children=[character, anchor])
+
+
+# --- collectables --------------------------------------------------------------------------------
+
+def collectable_body():
+    # Dynamic so that the magnet's impulses move it; weightless until pulled.
+    return comp("Rigid_Body", Mass=10, Use_Gravity=False, Drag=0.6, Angular_Drag=0.5, Interpolate=False)
+
+
+def ball(name, kind, color, glow, fx_color):
+    return obj(name, [
+        mesh("Sphere", color, emission=glow),
+        comp("Sphere_Collider", Is_Trigger=True, Radius=0.5, Layer="Collectable"),
+        collectable_body(),
+        comp(kind, CarryingBall_Amount=1, Collect_Particle=f"@{name}/Collect_FX"),
+    ], children=[
+        obj("Collect_FX", [burst(fx_color, (1, 1, 1, 0), 14, 3.5, 90, 0.45, 0.2)], rotation=(-90, 0, 0)),
+    ], scale=(0.7, 0.7, 0.7))
+
+
+def coin():
+    # The spin lives on the mesh: the body owns the root's pose.
+    return obj("Coin", [
+        comp("Sphere_Collider", Is_Trigger=True, Radius=0.45, Layer="Collectable"),
+        collectable_body(),
+        comp("Coin", CarryingBall_Amount=1),
+    ], children=[
+        obj("Coin_Mesh", [mesh("Cylinder", (1.0, 0.78, 0.1), emission=(0.35, 0.22, 0.0)),
+                          comp("Object_Rotator", Rotation=[0, 180, 0])],
+            rotation=(0, 90, 90), scale=(0.75, 0.12, 0.75)),
+    ])
+
+
+# --- traps ---------------------------------------------------------------------------------------
+
+STEEL = (0.55, 0.58, 0.68)
+DARK = (0.2, 0.18, 0.26)
+HAZARD = (1.0, 0.78, 0.05)
+TRAP_RED = (0.95, 0.16, 0.2)
+
+
+# The contact code looks for the trap on the object of the volume it meets, so each trap's one
+# volume sits on the moving object that carries the trap, shifted to the part that hits.
+
+def ball_trap():
+    """A spiked ball swinging across the road under a gantry."""
+    span = HALF_ROAD + 0.9
+    swing_len = 3.4
+    ball = [piece("Ball_Mesh", "Sphere", DARK, None, (1.7, 1.7, 1.7))]
+    # A cone points along its +Y; these turn it to each side and below.
+    spikes = (((1, 0, 0), (0, 0, -90)), ((-1, 0, 0), (0, 0, 90)), ((0, 0, 1), (90, 0, 0)),
+              ((0, 0, -1), (-90, 0, 0)), ((0, -1, 0), (0, 0, 180)))
+    for k, (direction, rotation) in enumerate(spikes):
+        ball.append(piece(f"Spike_{k}", "Cone", TRAP_RED, tuple(0.95 * d for d in direction),
+                          (0.3, 0.44, 0.3), rotation=rotation))
+    return obj("Ball_Trap", children=[
+        piece("Post_L", "Box", HAZARD, (-span, 2.75, 0), (0.45, 5.5, 0.45)),
+        piece("Post_R", "Box", HAZARD, (span, 2.75, 0), (0.45, 5.5, 0.45)),
+        piece("Beam", "Box", DARK, (0, 5.5, 0), (2 * span + 0.45, 0.45, 0.55)),
+        obj("Swing", [
+            comp("Sphere_Collider", Is_Trigger=True, Center=[0, -swing_len, 0], Radius=0.9, Layer="Trap"),
+            comp("BallTrap", _colliders=["@Ball_Trap/Swing"], LosingBall_Amount=5,
+                 Animate_Speed=2.2, Animate_Amount=[0, 0, 55]),
+        ], children=[
+            piece("Chain", "Cylinder", STEEL, (0, -swing_len / 2, 0), (0.12, swing_len, 0.12)),
+            obj("Ball", children=ball, position=(0, -swing_len, 0)),
+        ], position=(0, 5.3, 0)),
+    ])
+
+
+def hammer_trap():
+    """A hammer on the left edge that slams down across most of the road and rises again."""
+    pivot_x = -(HALF_ROAD + 0.8)
+    arm = HALF_ROAD + 0.3  # the head lands just left of the centre line
+    return obj("Hammer_Trap", children=[
+        piece("Base", "Box", DARK, (pivot_x, 0.55, 0), (1.1, 1.1, 1.3)),
+        obj("Pivot", [
+            # Arm and head in one box: the head's width along the whole arm.
+            comp("Box_Collider", Is_Trigger=True, Center=[0, (arm + 0.65) / 2, 0], Size=[1.3, arm + 0.65, 1.6],
+                 Layer="Trap"),
+            comp("HammerTrap", _colliders=["@Hammer_Trap/Pivot"], LosingBall_Amount=8),
+        ], children=[
+            piece("Arm", "Box", (0.6, 0.38, 0.2), (0, arm / 2, 0), (0.32, arm, 0.32)),
+            obj("Head", children=[
+                piece("Head_Mesh", "Cylinder", STEEL, None, (1.3, 1.7, 1.3), rotation=(90, 0, 0)),
+                piece("Band_A", "Cylinder", TRAP_RED, (0, 0, 0.62), (1.36, 0.2, 1.36), rotation=(90, 0, 0)),
+                piece("Band_B", "Cylinder", TRAP_RED, (0, 0, -0.62), (1.36, 0.2, 1.36), rotation=(90, 0, 0)),
+            ], position=(0, arm, 0)),
+        ], position=(pivot_x, 1.1, 0)),
+    ])
+
+
+def punch_trap():
+    """A turnstile with boxing gloves spinning about a post on the road."""
+    reach = 1.3
+    parts = [piece("Bar", "Box", STEEL, None, (2 * reach, 0.22, 0.22))]
+    for side, s in (("A", 1), ("B", -1)):
+        parts.append(piece(f"Glove_{side}", "Sphere", TRAP_RED, (s * reach, 0, 0), (0.95, 0.85, 1.0)))
+        parts.append(piece(f"Cuff_{side}", "Cylinder", (1, 1, 1), (s * (reach - 0.5), 0, 0),
+                           (0.7, 0.24, 0.7), rotation=(0, 0, 90)))
+    return obj("Punch_Trap", children=[
+        piece("Post", "Cylinder", HAZARD, (0, 0.6, 0), (0.55, 1.2, 0.55)),
+        piece("Post_Band", "Cylinder", DARK, (0, 0.8, 0), (0.58, 0.24, 0.58)),
+        piece("Foot", "Cylinder", DARK, (0, 0.05, 0), (1.3, 0.1, 1.3)),
+        obj("Spinner", [
+            # The bar and its gloves, and the post it turns on.
+            comp("Box_Collider", Is_Trigger=True, Size=[2 * reach + 1.0, 0.9, 0.9], Layer="Trap"),
+            comp("PunchTrap", _colliders=["@Punch_Trap/Spinner"], LosingBall_Amount=6),
+        ], children=parts, position=(0, 1.15, 0)),
+    ])
+
+
+def obstacle():
+    """A striped roadside barrier: scenery that costs nothing to touch."""
+    stripes = [piece(f"Stripe_{k}", "Box", TRAP_RED if k % 2 == 0 else (1, 1, 1), (-1.05 + 0.42 * k, 0.95, 0),
+                     (0.42, 0.5, 0.16)) for k in range(6)]
+    return obj("Obstacle", [comp("Obstacle", LosingBall_Amount=0)], children=[
+        piece("Leg_L", "Box", DARK, (-1.0, 0.45, 0), (0.16, 0.9, 0.3)),
+        piece("Leg_R", "Box", DARK, (1.0, 0.45, 0), (0.16, 0.9, 0.3)),
+        piece("Cone_L", "Cone", (1.0, 0.45, 0.05), (-1.6, 0.4, 0), (0.45, 0.8, 0.45)),
+        piece("Cone_R", "Cone", (1.0, 0.45, 0.05), (1.6, 0.4, 0), (0.45, 0.8, 0.45)),
+    ] + stripes)
+
+
+def tree_round():
+    """Roadside scenery: a round tree."""
+    return obj("Tree_Round", children=[
+        piece("Trunk", "Cylinder", (0.55, 0.36, 0.22), (0, 0.9, 0), (0.45, 1.8, 0.45)),
+        piece("Crown", "Sphere", (0.25, 0.68, 0.3), (0, 2.6, 0), (2.2, 2.0, 2.2)),
+        piece("Crown_Top", "Sphere", (0.35, 0.78, 0.35), (0.25, 3.35, 0.1), (1.3, 1.2, 1.3)),
+    ])
+
+
+def tree_pine():
+    """Roadside scenery: a pine of two cones."""
+    return obj("Tree_Pine", children=[
+        piece("Trunk", "Cylinder", (0.5, 0.32, 0.2), (0, 0.6, 0), (0.4, 1.2, 0.4)),
+        piece("Crown", "Cone", (0.12, 0.5, 0.3), (0, 2.0, 0), (2.0, 2.2, 2.0)),
+        piece("Crown_Top", "Cone", (0.16, 0.6, 0.34), (0, 3.2, 0), (1.4, 1.8, 1.4)),
+    ])
+
+
+def cloud():
+    """A puffy cloud of three flattened spheres, unlit so it stays white."""
+    white = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=[1, 1, 1, 1], Unlit=True)
+    shade = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=[0.9, 0.94, 1, 1], Unlit=True)
+    return obj("Cloud", children=[
+        obj("Puff_A", [white], scale=(9, 4, 6)),
+        obj("Puff_B", [white], position=(5, 1, 0.5), scale=(7, 4.5, 5)),
+        obj("Puff_C", [shade], position=(-5, -0.6, -0.5), scale=(7, 3, 5)),
+    ])
+
+
+def prefab(root):
+    return {"objects": [root]}
+
+
+def main():
+    outputs = {
+        "prefabs/Player.json": player(),
+        "prefabs/Blue_Ball.json": ball("Blue_Ball", "BlueBall", (0.15, 0.5, 1.0), (0.03, 0.12, 0.35),
+                                       (0.4, 0.75, 1.0, 1)),
+        "prefabs/Red_Ball.json": ball("Red_Ball", "RedBall", (1.0, 0.18, 0.22), (0.35, 0.03, 0.05),
+                                      (1.0, 0.45, 0.4, 1)),
+        "prefabs/Coin.json": coin(),
+        "prefabs/Ball_Trap.json": ball_trap(),
+        "prefabs/Hammer_Trap.json": hammer_trap(),
+        "prefabs/Punch_Trap.json": punch_trap(),
+        "prefabs/Obstacle.json": obstacle(),
+        "prefabs/Tree_Round.json": tree_round(),
+        "prefabs/Tree_Pine.json": tree_pine(),
+        "prefabs/Cloud.json": cloud(),
+    }
+    for path, root in outputs.items():
+        print("wrote", write(path, prefab(root)))
+
+
+if __name__ == "__main__":
+    main()
