@@ -93,6 +93,7 @@ struct Body_Slot {
     vec3 Written_Position{0.0f};  // the transform as we left it, to see game code move it
     quat Written_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The settings the body was built with: game code may write the fields at any time.
+    int Group = 1;
     bool Kinematic = false;
     bool Gravity = true;
     float Mass = 1.0f, Drag = 0.0f, Angular_Drag = 0.0f;
@@ -335,7 +336,8 @@ struct Physics_World::State : Transform_Watcher {
         body.setDamping(std::clamp(std::isfinite(rb.Drag) ? rb.Drag : 0.0f, 0.0f, 1.0f),
                         std::clamp(std::isfinite(rb.Angular_Drag) ? rb.Angular_Drag : 0.0f, 0.0f, 1.0f));
         if (layer < 0) layer = s.Colliders.empty() ? 0 : colliders[static_cast<size_t>(s.Colliders[0])].Layer;
-        world.addRigidBody(&body, Group_Of(layer), solid ? Mask_Of(layer) : 0);
+        s.Group = Group_Of(layer);
+        world.addRigidBody(&body, s.Group, solid ? Mask_Of(layer) : 0);
         body.setGravity(rb.Use_Gravity ? To_Bt(gravity) : btVector3(0, 0, 0));
         Place_Triggers(s, body.getWorldTransform(), body.isActive());
     }
@@ -530,6 +532,14 @@ struct Physics_World::State : Transform_Watcher {
             s.Previous = body.getWorldTransform();
             const bool awake = body.isActive();
             if (awake || s.Triggers_Awake || placed) Place_Triggers(s, body.getWorldTransform(), awake);
+            // A body of triggers only touches nothing, so nothing but a call wakes it: asleep,
+            // it waits outside Bullet's world, which integrates even sleeping bodies each step.
+            if (s.Children.empty()) {
+                if (!awake && body.isInWorld())
+                    world.removeRigidBody(&body);
+                else if (awake && !body.isInWorld())
+                    world.addRigidBody(&body, s.Group, 0);
+            }
         }
     }
 
