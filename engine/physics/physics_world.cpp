@@ -128,6 +128,10 @@ class Layer_Filter : public btOverlapFilterCallback {
         const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
         const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
         if (oa->getUserIndex3() == 1 && ob->getUserIndex3() == 1) return false;
+        // Two solids that neither move by the solver nor report anything: nothing to compute.
+        if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject() && oa->hasContactResponse() &&
+            ob->hasContactResponse())
+            return false;
         // A body's own volumes never meet each other.
         return oa->getUserIndex2() < 0 || oa->getUserIndex2() != ob->getUserIndex2();
     }
