@@ -15,6 +15,7 @@
 #include "engine/physics/bullet_shapes.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_pairs.h"
 
 namespace engine {
 
@@ -108,17 +109,6 @@ struct Static_Group {
     bool Queued = false;
 };
 
-struct Pair {
-    std::uint64_t Key;  // lower join number high, so pairs sort by the older volume first
-    int A, B;
-};
-
-struct Trigger_Event {
-    int A, B;
-    std::uint32_t Seq_A, Seq_B;
-    bool Enter;
-};
-
 class Layer_Filter : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -176,18 +166,13 @@ struct Physics_World::State : Transform_Watcher {
     size_t body_count = 0;
     std::uint32_t next_seq = 1;
 
-    std::vector<Pair> pairs;  // trigger pairs touching after the last step, by key
-    std::vector<Pair> current;
-    std::vector<Trigger_Event> events;
+    Trigger_Pairs pairs;
 
     State() {
         meet.fill(All_Layers);
         world.setForceUpdateAllAabbs(false);
         world.setGravity(To_Bt(gravity));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        pairs.reserve(256);
-        current.reserve(256);
-        events.reserve(256);
     }
     ~State() {
         // Bullet's world walks its objects when it goes: take them out while they exist.
@@ -442,16 +427,10 @@ struct Physics_World::State : Transform_Watcher {
         return slot;
     }
 
-    void Drop_Pairs(int slot, std::uint32_t seq) {
-        std::erase_if(pairs, [&](const Pair& p) {
-            return (p.A == slot || p.B == slot) && (p.Key >> 32 == seq || (p.Key & 0xffffffffu) == seq);
-        });
-    }
-
     // With rebuild false the caller takes the body out (the whole body is leaving).
     void Remove_Collider(int slot, bool rebuild) {
         Collider_Slot& c = colliders[static_cast<size_t>(slot)];
-        Drop_Pairs(slot, c.Seq);
+        pairs.Drop(slot, c.Seq);
         if (c.Object) world.removeCollisionObject(c.Object.get());
         if (c.Group != No_Slot) Unwatch(c, slot);
         const int body = c.Body;
@@ -573,7 +552,7 @@ struct Physics_World::State : Transform_Watcher {
     }
 
     void Gather_Pairs() {
-        current.clear();
+        pairs.Begin_Step();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -586,37 +565,10 @@ struct Physics_World::State : Transform_Watcher {
                 const int a = Resolve(o0, pt.m_index0);
                 const int b = Resolve(o1, pt.m_index1);
                 if (a < 0 || b < 0 || a == b) continue;
-                const std::uint32_t sa = colliders[static_cast<size_t>(a)].Seq;
-                const std::uint32_t sb = colliders[static_cast<size_t>(b)].Seq;
-                if (sa < sb)
-                    current.push_back({(std::uint64_t(sa) << 32) | sb, a, b});
-                else
-                    current.push_back({(std::uint64_t(sb) << 32) | sa, b, a});
+                pairs.Add(a, colliders[static_cast<size_t>(a)].Seq, b, colliders[static_cast<size_t>(b)].Seq);
             }
         }
-        const auto by_key = [](const Pair& x, const Pair& y) { return x.Key < y.Key; };
-        std::sort(current.begin(), current.end(), by_key);
-        current.erase(std::unique(current.begin(), current.end(),
-                                  [](const Pair& x, const Pair& y) { return x.Key == y.Key; }),
-                      current.end());
-
-        events.clear();
-        const auto event = [](const Pair& p, bool enter) {
-            return Trigger_Event{p.A, p.B, std::uint32_t(p.Key >> 32), std::uint32_t(p.Key & 0xffffffffu),
-                                 enter};
-        };
-        size_t i = 0, j = 0;
-        while (i < pairs.size() || j < current.size()) {
-            if (j == current.size() || (i < pairs.size() && pairs[i].Key < current[j].Key)) {
-                events.push_back(event(pairs[i++], false));
-            } else if (i == pairs.size() || current[j].Key < pairs[i].Key) {
-                events.push_back(event(current[j++], true));
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-        pairs.swap(current);
+        pairs.End_Step();
     }
 
     bool Both_Here(const Trigger_Event& e) const {
@@ -654,12 +606,13 @@ struct Physics_World::State : Transform_Watcher {
 
     void Deliver() {
         // By index, by value: nothing a handler does reaches this list.
+        const std::vector<Trigger_Event>& events = pairs.Events();
         for (size_t i = 0; i < events.size(); ++i) {
             const Trigger_Event e = events[i];
             Deliver_Side(e, true);
             Deliver_Side(e, false);
         }
-        events.clear();
+        pairs.Clear_Events();
     }
 
     void Interpolate(float alpha) {
