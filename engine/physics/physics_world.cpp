@@ -233,6 +233,7 @@ struct Physics_World::State : Transform_Watcher {
                 continue;
             Body_Slot& a = bodies[static_cast<size_t>(own->physics_slot_)];
             Body_Slot& b = bodies[static_cast<size_t>(other->physics_slot_)];
+            if (!a.Body->isInWorld() || !b.Body->isInWorld()) continue;  // asleep outside
             const Transform& t = j.J->Game_Object().Transform();
             vec3 axis = t.Transform_Direction(j.J->Axis);
             if (!(glm::dot(axis, axis) > 1e-12f)) axis = t.Transform_Direction(Vec3_Right);
@@ -588,10 +589,12 @@ struct Physics_World::State : Transform_Watcher {
             // A body of triggers only touches nothing, so nothing but a call wakes it: asleep,
             // it waits outside Bullet's world, which integrates even sleeping bodies each step.
             if (s.Children.empty()) {
-                if (!awake && body.isInWorld())
+                if (!awake && body.isInWorld()) {
+                    Release_Joints(static_cast<int>(b));
                     world.removeRigidBody(&body);
-                else if (awake && !body.isInWorld())
+                } else if (awake && !body.isInWorld()) {
                     world.addRigidBody(&body, s.Group, 0);
+                }
             }
         }
     }
