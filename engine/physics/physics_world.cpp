@@ -197,6 +197,8 @@ struct Physics_World::State : Transform_Watcher {
             if (c.C) c.C->physics_slot_ = -1;
         for (Joint_Slot& j : joints)
             if (j.J) j.J->physics_slot_ = -1;
+        for (Static_Group& g : groups)
+            if (g.T) g.T->Set_Watcher(nullptr);
     }
 
     // What rested on an object that leaves must not hang in the air asleep.
