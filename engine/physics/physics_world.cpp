@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -21,6 +22,13 @@
 namespace engine {
 
 namespace {
+
+// Bullet scales velocity by (1 - d)^dt each step, and d = 1 stops a body dead. Drag is per second
+// of exponential decay instead (velocity falls by e^-Drag a second), whatever the step length.
+float Damping_Of(float drag) {
+    if (!std::isfinite(drag) || drag <= 0.0f) return 0.0f;
+    return 1.0f - std::exp(-drag);
+}
 
 constexpr int No_Slot = -1;
 constexpr int Pending = -2;  // a collider's slot while it waits for the next step to join
@@ -392,8 +400,7 @@ struct Physics_World::State : Transform_Watcher {
         int rflags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
         if (!rb.Use_Gravity) rflags |= BT_DISABLE_WORLD_GRAVITY;
         body.setFlags(rflags);
-        body.setDamping(std::clamp(std::isfinite(rb.Drag) ? rb.Drag : 0.0f, 0.0f, 1.0f),
-                        std::clamp(std::isfinite(rb.Angular_Drag) ? rb.Angular_Drag : 0.0f, 0.0f, 1.0f));
+        body.setDamping(Damping_Of(rb.Drag), Damping_Of(rb.Angular_Drag));
         if (layer < 0) layer = s.Colliders.empty() ? 0 : colliders[static_cast<size_t>(s.Colliders[0])].Layer;
         s.Group = Group_Of(layer);
         world.addRigidBody(&body, s.Group, solid ? Mask_Of(layer) : 0);

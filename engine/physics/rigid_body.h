@@ -16,8 +16,8 @@ class Rigid_Body : public Component {
     float Mass = 1.0f;
     bool Is_Kinematic = false;
     bool Use_Gravity = true;
-    float Drag = 0.0f;           // linear damping per second
-    float Angular_Drag = 0.05f;  // angular damping per second
+    float Drag = 0.0f;           // velocity falls by e^-Drag each second
+    float Angular_Drag = 0.05f;  // the same for turning
     bool Interpolate = true;
 
     void Reflect(Fields& f) override;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -80,6 +82,20 @@ INSTANTIATE_TEST_SUITE_P(Masses, Rigid_Body_Impulses,
                          ::testing::Values(Impulse_Case{1.0f, vec3(3.0f, 0.0f, 0.0f)},
                                            Impulse_Case{2.0f, vec3(0.0f, 4.0f, -2.0f)},
                                            Impulse_Case{0.25f, vec3(0.0f, 0.0f, 1.0f)}));
+
+// A drag of 1 or more must slow a body, not stop it dead in one step (Bullet's own damping would).
+TEST_F(Rigid_Bodies, Drag_Decays_Velocity_Exponentially_Per_Second) {
+    for (float drag : {0.5f, 1.5f, 4.0f}) {
+        engine::Rigid_Body& box = Box("Box", vec3(0.0f));
+        box.Use_Gravity = false;
+        box.Drag = drag;
+        Frames(1);
+        box.Set_Velocity(vec3(10.0f, 0.0f, 0.0f));
+        Frames(50);  // one second
+        EXPECT_NEAR(box.Velocity().x, 10.0f * std::exp(-drag), 0.05f) << "drag " << drag;
+        box.Game_Object().Set_Active(false);
+    }
+}
 
 TEST_F(Rigid_Bodies, An_Impulse_Off_The_Centre_Also_Turns_The_Body) {
     engine::Rigid_Body& box = Box("Box", vec3(0.0f));
