@@ -54,6 +54,9 @@ void* Counted_Alloc(size_t size) {
     ++bench::Allocation_Counter();
     return std::malloc(size);
 }
+// Set while a measured frame runs; a debugger breaks on allocations under it.
+volatile bool Measuring = false;
+
 void Counted_Free(void* p) {
     std::free(p);
 }
@@ -183,13 +186,11 @@ class Bare_Level {
     void Read_Kinematic(btTransform* out) const {
         for (const Body& b : bodies_) {
             if (!b.Kinematic) continue;
-            if (b.Source.Get()) {
-                *out++ = Object_Pose(b.Source->Transform()) * b.Shift;
-                for (const Volume& v : b.Triggers)
-                    *out++ = v.Source.Get() ? Volume_Pose(*v.Source) : btTransform();
-            } else {
-                out += 1 + b.Triggers.size();
-            }
+            // What the game took out keeps a pose it had: the replay takes it out too.
+            *out++ =
+                b.Source.Get() ? Object_Pose(b.Source->Transform()) * b.Shift : b.Rigid->getWorldTransform();
+            for (const Volume& v : b.Triggers)
+                *out++ = v.Source.Get() ? Volume_Pose(*v.Source) : v.Object->getWorldTransform();
         }
     }
     void Write_Kinematic(const btTransform* in) {
@@ -466,7 +467,9 @@ void BM_Level_Frame(benchmark::State& state) {
         const long long steps_before = world.Time().Physics_Step_Count;
         const std::size_t before = bench::Allocation_Count();
         const auto t0 = Clock::now();
+        Measuring = true;
         world.Step(Frame_Dt);
+        Measuring = false;
         const auto t1 = Clock::now();
         allocations += bench::Allocation_Count() - before;
         frame_time += t1 - t0;
@@ -483,6 +486,7 @@ void BM_Level_Frame(benchmark::State& state) {
     // what it took out during a frame is gone before the next one.
     const float fixed_dt = world.Time().Fixed_Delta_Time;
     size_t removed = 0;
+    const std::size_t bare_before = bench::Allocation_Count();
     const auto b0 = Clock::now();
     for (size_t f = 0; f < frame; ++f) {
         if (!stepped[f]) continue;
@@ -491,6 +495,7 @@ void BM_Level_Frame(benchmark::State& state) {
         bare.Step(fixed_dt);
     }
     const auto b1 = Clock::now();
+    const std::size_t bare_allocations = bench::Allocation_Count() - bare_before;
 
     const double n = static_cast<double>(std::max<size_t>(frame, 1));
     const double frame_us = std::chrono::duration<double, std::micro>(frame_time).count() / n;
@@ -499,6 +504,7 @@ void BM_Level_Frame(benchmark::State& state) {
     state.counters["bare_physics_us"] = bare_us;
     state.counters["ratio"] = bare_us > 0.0 ? frame_us / bare_us : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["bare_allocs_per_frame"] = static_cast<double>(bare_allocations) / n;
     state.counters["steps_per_frame"] = static_cast<double>(steps) / n;
     state.counters["volumes"] = static_cast<double>(engine_volumes);
     state.counters["bare_volumes"] = static_cast<double>(bare.Volume_Count());
