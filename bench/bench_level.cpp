@@ -1,10 +1,10 @@
 // A shipped level as the player meets it: the real main scene and a level played by the QA bot
 // through the whole flow (loader, home, game section, level loaded, playing), headless.
-//   BM_Level_Frame/<level>: one World frame at dt 1/60 a couple of seconds into the run, with
-//     the bot steering. Counters: time and heap allocations per frame (Bullet's own included,
-//     goal 0), and the same Bullet bodies stepped bare (a plain btDiscreteDynamicsWorld built
-//     from the level's colliders and bodies at the same moment, the same steps, the kinematic
-//     bodies replayed along the poses the game gave them, collected items taken out when the
+//   BM_Level_Frame/level:<n>/bot:<0|1>: one World frame at dt 1/60 a couple of seconds into the
+//     run, with the bot steering (or, bot:0, switched off after the warm-up). Counters: time and heap
+//     allocations per frame (Bullet's own included, goal 0), and the same Bullet bodies stepped bare (a plain
+//     btDiscreteDynamicsWorld built from the level's colliders and bodies at the same moment, the same steps,
+//     the kinematic bodies replayed along the poses the game gave them, collected items taken out when the
 //     game took them out): bare microseconds per frame and the ratio frame / bare.
 //   BM_Level_Load/<level>: the level loaded straight into a World that holds the main scene,
 //     per load: time, heap allocations and the level's object count.
@@ -179,6 +179,14 @@ class Bare_Level {
     Bare_Level& operator=(const Bare_Level&) = delete;
 
     size_t Volume_Count() const { return volume_count_; }
+    size_t Dynamic_Count() const { return dynamic_; }
+    size_t Sleeping_Count() const { return sleeping_; }
+    // The game's dynamic bodies asleep now, of those still there.
+    size_t Game_Sleeping() const {
+        size_t n = 0;
+        for (const Body& b : bodies_) n += !b.Kinematic && b.Source.Get() && b.Source->Is_Sleeping();
+        return n;
+    }
     size_t Body_Count() const { return bodies_.size(); }
     size_t Kinematic_Poses() const { return kinematic_poses_; }
 
@@ -346,6 +354,8 @@ class Bare_Level {
         if (!rb.Use_Gravity) r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         r.setDamping(std::clamp(rb.Drag, 0.0f, 1.0f), std::clamp(rb.Angular_Drag, 0.0f, 1.0f));
         const bool asleep = !b.Kinematic && rb.Is_Sleeping();
+        dynamic_ += !b.Kinematic;
+        sleeping_ += asleep;
         if (b.Kinematic)
             r.forceActivationState(DISABLE_DEACTIVATION);
         else if (asleep)
@@ -379,6 +389,7 @@ class Bare_Level {
     std::vector<Volume> statics_;
     std::vector<Body> bodies_;
     size_t volume_count_ = 0;
+    size_t dynamic_ = 0, sleeping_ = 0;
     size_t kinematic_poses_ = 0;
 };
 
@@ -389,6 +400,7 @@ class Bare_Level {
 struct Level_Run {
     Temp_Dir data;
     std::optional<bench::Headless_World> world;
+    Bot_Player* bot = nullptr;
     std::string error;
     double load_frame_ms = 0.0;  // the frame in which the level's additive load completed
 
@@ -400,7 +412,7 @@ struct Level_Run {
             error = main.Error;
             return;
         }
-        world->Create_Object("Bot_Player").Add_Component<Bot_Player>();
+        bot = &world->Create_Object("Bot_Player").Add_Component<Bot_Player>();
         Game_Control& gc = *Quorv::Game_Control;
         // A level index written before the first frame wins over the (empty) saved progress.
         gc.Current_Level_Index = level - 1;
@@ -439,12 +451,15 @@ bool Running(const engine::World& world) {
 
 void BM_Level_Frame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const bool steering = state.range(1) != 0;
     Level_Run run(level, Warm_Up_Frames);
     if (!run.Ok()) {
         state.SkipWithError(run.error.c_str());
         return;
     }
     engine::World& world = *run.world;
+    // Without the bot the runner runs straight on: what the frame costs without the QA finger.
+    if (!steering) run.bot->Set_Enabled(false);
     Bare_Level bare(world);
     const size_t engine_volumes = engine::Physics_World::Of(world).Collider_Count();
 
@@ -480,6 +495,7 @@ void BM_Level_Frame(benchmark::State& state) {
         gone_until[frame] = gone.size();
         ++frame;
     }
+    const size_t asleep_at_end = bare.Game_Sleeping();
     if (!Running(world)) state.SkipWithError("the run left its running part while measured");
 
     // The same steps, bare: the game read its kinematic poses where the frame read them, and
@@ -508,6 +524,9 @@ void BM_Level_Frame(benchmark::State& state) {
     state.counters["steps_per_frame"] = static_cast<double>(steps) / n;
     state.counters["volumes"] = static_cast<double>(engine_volumes);
     state.counters["bare_volumes"] = static_cast<double>(bare.Volume_Count());
+    state.counters["dynamic_bodies"] = static_cast<double>(bare.Dynamic_Count());
+    state.counters["asleep_at_start"] = static_cast<double>(bare.Sleeping_Count());
+    state.counters["asleep_at_end"] = static_cast<double>(asleep_at_end);
     state.counters["taken_out"] = static_cast<double>(gone.size());
     state.counters["load_frame_ms"] = run.load_frame_ms;
 }
@@ -600,8 +619,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     auto* frame = benchmark::RegisterBenchmark("BM_Level_Frame", BM_Level_Frame);
-    frame->Arg(1);
-    if (most_items != 1) frame->Arg(most_items);
+    frame->ArgNames({"level", "bot"});
+    frame->Args({1, 1});
+    if (most_items != 1) frame->Args({most_items, 1});
+    frame->Args({1, 0});
     frame->Iterations(Measured_Frames)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Level_Load", BM_Level_Load)
         ->Arg(most_objects)
