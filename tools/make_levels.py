@@ -412,7 +412,7 @@ def build(index, level):
         obj("Scenery", children=scenery(index, curve)),
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones beyond the end of the track.
-        pose_camera("Final_Camera", (ex + 3.0, 7.5, ez - 12.0), (ex + 0.3, 1.5, ez + 9.0), 60),
+        pose_camera("Final_Camera", (ex + 3.0, 7.0, ez - 12.0), (ex + 0.3, 0.5, ez + 5.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 9.0, ez - 6.0), (ex, 0.0, ez + 22.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]
