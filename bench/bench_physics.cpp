@@ -6,6 +6,7 @@
 // own included (goal 0).
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -193,10 +194,13 @@ void Sleeping_Collectables(benchmark::State& state) {
         b.Use_Gravity = false;
         o.Add_Component<engine::Sphere_Collider>().Is_Trigger = true;
     }
+    std::vector<engine::Rigid_Body*> gems;
+    for (engine::Object* o : world.Root_Objects(world.Main_Scene())) gems.push_back(o->Get_Component<engine::Rigid_Body>());
     for (int i = 0; i < 200; ++i) world.Step(Step);  // they fall asleep at rest
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) world.Step(Step);
     state.counters["ns_per_body_step"] = bench::Time_Per_Item(state, count);
+    state.counters["asleep"] = static_cast<double>(std::count_if(gems.begin(), gems.end(), [](auto* b) { return b->Is_Sleeping(); }));
     state.counters["allocs_per_step"] = bench::Allocations_Per_Iteration(state, before);
 }
 BENCHMARK(Sleeping_Collectables)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -5,10 +5,15 @@
 namespace engine {
 
 struct Clock {
+    static constexpr float Default_Fixed_Delta_Time = 0.02f;
+
     float Time_Scale = 1.0f;
-    float Fixed_Delta_Time = 0.02f;
+    float Fixed_Delta_Time = Default_Fixed_Delta_Time;
     float Maximum_Delta_Time = 1.0f / 3.0f;
-    // After a hitch the simulation falls behind rather than spending the next frames catching up.
+    // After a hitch the simulation falls behind rather than spending the next frames catching
+    // up: a frame simulates at most this many default-length steps' worth of game time. Counted
+    // in time, not steps, so that a shortened step (slow motion keeps one) is never cut short
+    // in an ordinary frame; at least one step runs.
     int Maximum_Physics_Steps = 8;
 
     // Set by the World each frame.

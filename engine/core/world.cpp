@@ -799,9 +799,12 @@ void World::Step(float real_dt) {
     Run_Starts();
 
     c.Physics_Accumulator += c.Delta_Time;
-    int steps = 0;
+    const double budget = c.Maximum_Physics_Steps * static_cast<double>(Clock::Default_Fixed_Delta_Time);
+    double simulated = 0.0;
     while (c.Fixed_Delta_Time > 0.0f && c.Physics_Accumulator >= c.Fixed_Delta_Time - 1e-9) {
-        if (steps++ >= c.Maximum_Physics_Steps) {
+        simulated += c.Fixed_Delta_Time;
+        // A step's rounding, summed, must not cost the last step that fits.
+        if (simulated > budget + 1e-3 * c.Fixed_Delta_Time && simulated > c.Fixed_Delta_Time) {
             // Behind after a hitch: drop the time that did not fit, keep the fraction.
             c.Physics_Accumulator = std::fmod(c.Physics_Accumulator, static_cast<double>(c.Fixed_Delta_Time));
             break;

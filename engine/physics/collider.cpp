@@ -17,14 +17,15 @@ void Collider::Reflect(Fields& f) {
     f.Field("Center", Center).Field("Is_Trigger", Is_Trigger).Field("Layer", Layer);
 }
 
+// A World set up without physics simply has none: its volumes stay out.
 void Collider::On_Enable() {
-    Physics_World::Of(World()).Join(*this);
+    if (auto* physics = World().Get_System<Physics_World>()) physics->Join(*this);
 }
 void Collider::On_Disable() {
-    Physics_World::Of(World()).Leave(*this);
+    if (auto* physics = World().Get_System<Physics_World>()) physics->Leave(*this);
 }
 void Collider::On_Destroy() {
-    Physics_World::Of(World()).Leave(*this);
+    On_Disable();
 }
 
 Rigid_Body* Collider::Attached_Body() const {
@@ -36,7 +37,7 @@ Rigid_Body* Collider::Attached_Body() const {
 }
 
 void Collider::Shape_Changed() {
-    Physics_World::Of(World()).Shape_Changed(*this);
+    if (auto* physics = World().Get_System<Physics_World>()) physics->Shape_Changed(*this);
 }
 
 void Box_Collider::Reflect(Fields& f) {

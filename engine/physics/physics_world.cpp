@@ -15,6 +15,7 @@
 #include "engine/physics/bullet_shapes.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/trigger_pairs.h"
 
 namespace engine {
 
@@ -93,6 +94,7 @@ struct Body_Slot {
     vec3 Written_Position{0.0f};  // the transform as we left it, to see game code move it
     quat Written_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The settings the body was built with: game code may write the fields at any time.
+    int Group = 1;
     bool Kinematic = false;
     bool Gravity = true;
     float Mass = 1.0f, Drag = 0.0f, Angular_Drag = 0.0f;
@@ -107,17 +109,6 @@ struct Static_Group {
     bool Queued = false;
 };
 
-struct Pair {
-    std::uint64_t Key;  // lower join number high, so pairs sort by the older volume first
-    int A, B;
-};
-
-struct Trigger_Event {
-    int A, B;
-    std::uint32_t Seq_A, Seq_B;
-    bool Enter;
-};
-
 class Layer_Filter : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -127,6 +118,10 @@ class Layer_Filter : public btOverlapFilterCallback {
         const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
         const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
         if (oa->getUserIndex3() == 1 && ob->getUserIndex3() == 1) return false;
+        // Two solids that neither move by the solver nor report anything: nothing to compute.
+        if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject() && oa->hasContactResponse() &&
+            ob->hasContactResponse())
+            return false;
         // A body's own volumes never meet each other.
         return oa->getUserIndex2() < 0 || oa->getUserIndex2() != ob->getUserIndex2();
     }
@@ -171,18 +166,13 @@ struct Physics_World::State : Transform_Watcher {
     size_t body_count = 0;
     std::uint32_t next_seq = 1;
 
-    std::vector<Pair> pairs;  // trigger pairs touching after the last step, by key
-    std::vector<Pair> current;
-    std::vector<Trigger_Event> events;
+    Trigger_Pairs pairs;
 
     State() {
         meet.fill(All_Layers);
         world.setForceUpdateAllAabbs(false);
         world.setGravity(To_Bt(gravity));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        pairs.reserve(256);
-        current.reserve(256);
-        events.reserve(256);
     }
     ~State() {
         // Bullet's world walks its objects when it goes: take them out while they exist.
@@ -335,7 +325,8 @@ struct Physics_World::State : Transform_Watcher {
         body.setDamping(std::clamp(std::isfinite(rb.Drag) ? rb.Drag : 0.0f, 0.0f, 1.0f),
                         std::clamp(std::isfinite(rb.Angular_Drag) ? rb.Angular_Drag : 0.0f, 0.0f, 1.0f));
         if (layer < 0) layer = s.Colliders.empty() ? 0 : colliders[static_cast<size_t>(s.Colliders[0])].Layer;
-        world.addRigidBody(&body, Group_Of(layer), solid ? Mask_Of(layer) : 0);
+        s.Group = Group_Of(layer);
+        world.addRigidBody(&body, s.Group, solid ? Mask_Of(layer) : 0);
         body.setGravity(rb.Use_Gravity ? To_Bt(gravity) : btVector3(0, 0, 0));
         Place_Triggers(s, body.getWorldTransform(), body.isActive());
     }
@@ -436,16 +427,10 @@ struct Physics_World::State : Transform_Watcher {
         return slot;
     }
 
-    void Drop_Pairs(int slot, std::uint32_t seq) {
-        std::erase_if(pairs, [&](const Pair& p) {
-            return (p.A == slot || p.B == slot) && (p.Key >> 32 == seq || (p.Key & 0xffffffffu) == seq);
-        });
-    }
-
     // With rebuild false the caller takes the body out (the whole body is leaving).
     void Remove_Collider(int slot, bool rebuild) {
         Collider_Slot& c = colliders[static_cast<size_t>(slot)];
-        Drop_Pairs(slot, c.Seq);
+        pairs.Drop(slot, c.Seq);
         if (c.Object) world.removeCollisionObject(c.Object.get());
         if (c.Group != No_Slot) Unwatch(c, slot);
         const int body = c.Body;
@@ -530,6 +515,14 @@ struct Physics_World::State : Transform_Watcher {
             s.Previous = body.getWorldTransform();
             const bool awake = body.isActive();
             if (awake || s.Triggers_Awake || placed) Place_Triggers(s, body.getWorldTransform(), awake);
+            // A body of triggers only touches nothing, so nothing but a call wakes it: asleep,
+            // it waits outside Bullet's world, which integrates even sleeping bodies each step.
+            if (s.Children.empty()) {
+                if (!awake && body.isInWorld())
+                    world.removeRigidBody(&body);
+                else if (awake && !body.isInWorld())
+                    world.addRigidBody(&body, s.Group, 0);
+            }
         }
     }
 
@@ -559,7 +552,7 @@ struct Physics_World::State : Transform_Watcher {
     }
 
     void Gather_Pairs() {
-        current.clear();
+        pairs.Begin_Step();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -572,37 +565,10 @@ struct Physics_World::State : Transform_Watcher {
                 const int a = Resolve(o0, pt.m_index0);
                 const int b = Resolve(o1, pt.m_index1);
                 if (a < 0 || b < 0 || a == b) continue;
-                const std::uint32_t sa = colliders[static_cast<size_t>(a)].Seq;
-                const std::uint32_t sb = colliders[static_cast<size_t>(b)].Seq;
-                if (sa < sb)
-                    current.push_back({(std::uint64_t(sa) << 32) | sb, a, b});
-                else
-                    current.push_back({(std::uint64_t(sb) << 32) | sa, b, a});
+                pairs.Add(a, colliders[static_cast<size_t>(a)].Seq, b, colliders[static_cast<size_t>(b)].Seq);
             }
         }
-        const auto by_key = [](const Pair& x, const Pair& y) { return x.Key < y.Key; };
-        std::sort(current.begin(), current.end(), by_key);
-        current.erase(std::unique(current.begin(), current.end(),
-                                  [](const Pair& x, const Pair& y) { return x.Key == y.Key; }),
-                      current.end());
-
-        events.clear();
-        const auto event = [](const Pair& p, bool enter) {
-            return Trigger_Event{p.A, p.B, std::uint32_t(p.Key >> 32), std::uint32_t(p.Key & 0xffffffffu),
-                                 enter};
-        };
-        size_t i = 0, j = 0;
-        while (i < pairs.size() || j < current.size()) {
-            if (j == current.size() || (i < pairs.size() && pairs[i].Key < current[j].Key)) {
-                events.push_back(event(pairs[i++], false));
-            } else if (i == pairs.size() || current[j].Key < pairs[i].Key) {
-                events.push_back(event(current[j++], true));
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-        pairs.swap(current);
+        pairs.End_Step();
     }
 
     bool Both_Here(const Trigger_Event& e) const {
@@ -640,12 +606,13 @@ struct Physics_World::State : Transform_Watcher {
 
     void Deliver() {
         // By index, by value: nothing a handler does reaches this list.
+        const std::vector<Trigger_Event>& events = pairs.Events();
         for (size_t i = 0; i < events.size(); ++i) {
             const Trigger_Event e = events[i];
             Deliver_Side(e, true);
             Deliver_Side(e, false);
         }
-        events.clear();
+        pairs.Clear_Events();
     }
 
     void Interpolate(float alpha) {

@@ -22,17 +22,19 @@ void Rigid_Body::Reflect(Fields& f) {
         .Field("Interpolate", Interpolate);
 }
 
+// A World set up without physics simply has none: the body stays out.
 void Rigid_Body::On_Enable() {
-    Physics_World::Of(World()).Join(*this);
+    if (auto* physics = World().Get_System<Physics_World>()) physics->Join(*this);
 }
 void Rigid_Body::On_Disable() {
-    Physics_World::Of(World()).Leave(*this);
+    if (auto* physics = World().Get_System<Physics_World>()) physics->Leave(*this);
 }
 void Rigid_Body::On_Destroy() {
-    Physics_World& physics = Physics_World::Of(World());
-    physics.Leave(*this);
     removed_ = true;
-    physics.Body_Removed(*this);
+    if (auto* physics = World().Get_System<Physics_World>()) {
+        physics->Leave(*this);
+        physics->Body_Removed(*this);
+    }
 }
 
 vec3 Rigid_Body::Velocity() const {

@@ -162,4 +162,18 @@ TEST(Physics_Steps, A_Hitch_Runs_At_Most_The_Cap_And_Drops_The_Rest) {
     EXPECT_EQ(w.Time().Physics_Step_Count, 9) << "no debt carried into the next frame";
 }
 
+TEST(Physics_Steps, A_Shortened_Step_Is_Capped_In_Time_Not_In_Count) {
+    // Slow motion leaves a 0.001 s step behind: ordinary frames must still run in full.
+    test::Headless_World w(test::Test_Options());
+    w.Time().Fixed_Delta_Time = 0.001f;
+    w.Step(1.0f / 60.0f);
+    EXPECT_NEAR(static_cast<double>(w.Time().Physics_Step_Count), 16.7, 1.0);
+    const long long before = w.Time().Physics_Step_Count;
+    w.Step(1.0f);  // a hitch: 0.16 s of game time at most
+    EXPECT_NEAR(static_cast<double>(w.Time().Physics_Step_Count - before), 160.0, 1.0);
+    w.Time().Fixed_Delta_Time = 0.5f;  // longer than the whole budget: one step still runs
+    w.Step(0.5f);
+    EXPECT_NEAR(static_cast<double>(w.Time().Physics_Step_Count - before), 161.0, 1.0);
+}
+
 }  // namespace

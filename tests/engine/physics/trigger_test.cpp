@@ -73,6 +73,15 @@ TEST_F(Trigger_Events, Touching_Triggers_Meet_While_Only_One_Of_Them_Is_Awake) {
     Frames(1);
     EXPECT_EQ(Take(), (Event_Log{"Coin enter Magnet", "Magnet enter Coin"}));
     EXPECT_TRUE(coin_body.Is_Sleeping()) << "a trigger pushes nothing and wakes nothing";
+
+    // The magnet's pull wakes the collectable; it flies to the magnet and is heard leaving.
+    coin_body.Add_Impulse(vec3(-10.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(coin_body.Is_Sleeping());
+    Frames(10);
+    EXPECT_NEAR(coin_body.Position().x, -2.0f, 0.05f);
+    EXPECT_TRUE(Take().empty()) << "still inside the field";
+    Frames(30);
+    EXPECT_EQ(Take(), (Event_Log{"Coin exit Magnet", "Magnet exit Coin"}));
 }
 
 // Destroys one zone's object and disables the other zone while the first event is delivered.

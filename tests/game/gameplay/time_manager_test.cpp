@@ -80,6 +80,14 @@ TEST_F(Time_Manager_Test, A_Hitch_Counts_In_Full_Real_Time_Though_The_Frame_Delt
     }
 }
 
+TEST_F(Time_Manager_Test, The_First_Turn_Counts_A_Hitch_In_Full_Too) {
+    world.Step(1.0f);  // the frame in which the ramp starts was a hitch
+    ASSERT_LT(Clock().Unscaled_Delta_Time, 1.0f);
+    tm.DoSlowmotion();
+    tm.DoMotionNormal();
+    EXPECT_NEAR(Clock().Time_Scale, 0.05f + 1.0f / 2.0f, 1e-5f);
+}
+
 TEST_F(Time_Manager_Test, A_Wait_Time_Above_One_Never_Restores_By_Its_Own_Test) {
     tm.waitTime = 1.5f;
     tm.DoSlowmotion();
