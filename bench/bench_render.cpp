@@ -23,6 +23,11 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 
 namespace {
 
@@ -109,12 +114,32 @@ BENCHMARK(BM_Draw_Mesh_Scene)
     ->Unit(benchmark::kMicrosecond);
 
 // Balls and coins along a track ahead of the camera, as a level lays them out: blue and red
-// spheres, gold coins (flattened cylinders standing up), a few dozen behind the camera.
+// spheres, gold coins (flattened cylinders standing up), a few dozen behind the camera; under a
+// sky with fog, with the evolution pop-up (a world-space bar and name) over the character.
 void Build_Balls_And_Coins(engine::World& world, int each) {
     auto& cam = world.Create_Object("Camera");
     cam.Transform().Set_Position(engine::vec3(0.0f, 5.0f, -8.0f));
     cam.Transform().Set_Euler_Angles(engine::vec3(20.0f, 0.0f, 0.0f));
-    cam.Add_Component<engine::Camera>();
+    auto& camera = cam.Add_Component<engine::Camera>();
+    camera.Draw_Sky = true;
+    camera.Fog_Start = 30.0f;
+    camera.Fog_End = 90.0f;
+    world.Add_System<engine::UI_System>(world);
+    auto& popup = world.Create_Object("PopUp");
+    popup.Transform().Set_Position(engine::vec3(0.0f, 2.5f, 0.0f));
+    popup.Transform().Set_Local_Scale(engine::vec3(0.01f));
+    popup.Transform().Look_At(cam.Transform().Position());
+    auto& canvas = popup.Add_Component<engine::UI_Canvas>();
+    canvas.Reference_Resolution = engine::vec2(220.0f, 60.0f);
+    canvas.Set_World_Space(&camera);
+    auto& bar = world.Create_Object("Bar", &popup);
+    bar.Add_Component<engine::Rect_Transform>().Set_Stretch();
+    auto& fill = bar.Add_Component<engine::UI_Image>();
+    fill.Image_Type = engine::UI_Image_Type::Filled;
+    fill.Set_Fill_Amount(0.4f);
+    auto& name = world.Create_Object("Name", &popup);
+    name.Add_Component<engine::Rect_Transform>().Set_Stretch();
+    name.Add_Component<engine::UI_Text>().Set_Text("NOOB");
     world.Create_Object("Sun").Add_Component<engine::Directional_Light>().Transform().Set_Euler_Angles(
         engine::vec3(50.0f, 30.0f, 0.0f));
     for (int i = 0; i < 2 * each; ++i) {

@@ -47,20 +47,21 @@ void main() {
 constexpr const char* Mesh_Fragment = R"(#version 300 es
 precision mediump float;
 in vec3 v_normal;
-in vec3 v_from_eye;
+in highp vec3 v_from_eye;  // squared, hundreds of units pass what half floats hold
 flat in vec4 v_color;
 flat in vec4 v_emission_unlit;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
-uniform vec3 u_fog;  // start, 1 / (end - start), on (0 or 1)
+uniform highp vec3 u_fog;  // start, 1 / (end - start), on (0 or 1)
 out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
     vec3 lit = v_color.rgb * (u_ambient + u_light_color * max(dot(n, u_to_light), 0.0));
     vec3 c = mix(lit, v_color.rgb, v_emission_unlit.w) + v_emission_unlit.rgb;
-    float fog = clamp((length(v_from_eye) - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    highp float distance = length(v_from_eye);
+    float fog = clamp((distance - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
     o_color = vec4(mix(c, u_fog_color, fog), v_color.a);
 }
 )";

@@ -1,7 +1,8 @@
 #pragma once
-// Draws a frame with OpenGL ES 3.0: the main camera's view of the meshes, then the
-// particles, then the UI's triangles on top. Needs a current GL context (the Window's)
-// for its whole life; the Window calls Release_Gl before the context goes.
+// Draws a frame with OpenGL ES 3.0 through the main camera: its sky or clear colour, the
+// opaque meshes (one instanced draw per mesh), the world-space canvases, the see-through
+// meshes far to near, the particles, then the screen UI on top. Needs a current GL context
+// (the Window's) for its whole life; the Window calls Release_Gl before the context goes.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -205,7 +205,7 @@ TEST_F(Render_Scene_Draw, Draw_Calls_Follow_Meshes_And_Winding_Not_Materials) {
         std::vector<Item> Items;
         int Draws;
     } cases[] = {
-        {"boxes in four colours", {{K::Box, 1, 0, false}, {K::Box, 1, 1, false}, {K::Box, 1, 2, false}}, 1},
+        {"boxes in three colours", {{K::Box, 1, 0, false}, {K::Box, 1, 1, false}, {K::Box, 1, 2, false}}, 1},
         {"boxes and spheres", {{K::Box, 1, 0, false}, {K::Sphere, 1, 1, false}, {K::Box, 1, 2, false}}, 2},
         {"one box mirrored", {{K::Box, 1, 0, false}, {K::Box, 1, 1, true}, {K::Box, 1, 2, false}}, 2},
         {"see-through boxes in a row", {{K::Box, 0.5f, 0, false}, {K::Box, 0.5f, 1, false}}, 1},
