@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/core/data_check.h"
 #include "engine/render/particle_effect.h"
 #include "game/gameplay/collectable.h"
@@ -106,6 +107,26 @@ TEST_F(Character_Test, Two_Evolutions_Within_A_Second_Both_Show_The_Latest_Model
     EXPECT_EQ(Active_Model(), 2);
     run.Step(6);
     EXPECT_EQ(Active_Model(), 2);
+}
+
+// The old model plays "Evolve"; the model shown a second later brings its own animator.
+TEST_F(Character_Test, The_Evolve_Animation_Plays_On_The_Old_Model_And_The_New_One_Takes_Over) {
+    std::vector<engine::Animator*> animators;
+    for (engine::Object* model : run.models) {
+        auto& animator = model->Add_Component<engine::Animator>();
+        animator.Controller = "animations/Runner.json";
+        animators.push_back(&animator);
+    }
+    run.character->Set_Current_Model_Animator();
+    ASSERT_EQ(run.character->Current_Model_Animator, animators[0]);
+    run.Step();
+    run.evolve->Evolve_Properties = {{"Baby", 1}, {"Kid", 1}};
+    Red_Balls(1);
+    EXPECT_EQ(animators[0]->Current_State(), "Evolve");
+    run.Step(17);
+    EXPECT_EQ(run.character->Current_Model_Animator, animators[1]);
+    run.character->Play_Death_Animation();
+    EXPECT_EQ(animators[1]->Current_State(), "Death");
 }
 
 // A blue ball is worth its amount times the stage counted from 1; the carried ball grows

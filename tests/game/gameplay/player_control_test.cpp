@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/data_check.h"
 #include "game/gameplay/enemy.h"
 #include "tests/game/gameplay/run_test_world.h"
@@ -61,12 +62,16 @@ TEST_F(Player_Control_Test, Walks_The_Track_And_Hands_Over_In_The_Frame_The_End_
 TEST_F(Player_Control_Test, A_Track_Of_Length_Zero_Hands_Over_In_The_First_Frame) {
     run.path->Game_Object().Transform().Set_Position(vec3(3, 0, 7));
     run.path->Set_Points(std::vector<vec3>{{1, 0, 1}});
+    auto& animator = run.models[0]->Add_Component<engine::Animator>();
+    animator.Controller = "animations/Runner.json";
+    run.character->Set_Current_Model_Animator();
     player.Walk_Speed = 10.0f;
     run.Play();
     EXPECT_EQ(player.Transform().Position(), vec3(4, 0, 8)) << "placed at distance 0 when play starts";
     run.Step();
     EXPECT_EQ(run.level->Current_Section, e_Level_Section::Final_Fight_Section);
     EXPECT_EQ(player.Current_Position, 0.0f) << "the walk never stepped";
+    EXPECT_EQ(animator.Current_State(), "Shoot");
 }
 
 TEST_F(Player_Control_Test, No_Speed_Or_No_Time_Never_Leaves_The_Start) {
