@@ -104,11 +104,15 @@ engine::Routine Game_Control::Unload_Scene_Completely() {
     World().Release_Unused_Assets();
 }
 
-void Game_Control::Load_Level() {
+void Game_Control::Clear_Links() {
     Player_Control = nullptr;
     Level_Control = nullptr;
     Quorv::Level_Control = nullptr;
     Quorv::Player_Control = nullptr;
+}
+
+void Game_Control::Load_Level() {
+    Clear_Links();
     Current_Level_BlueBall = 0;
     RedBall = 0;
     BlueBall = 0;
@@ -144,10 +148,7 @@ void Game_Control::On_Scene_Loaded(engine::Scene_Handle scene) {
         for (const engine::Data_Problem& p : check.Problems()) engine::Log::Error(p.Text());
         engine::Log::Error("Cannot play level scene \"" + std::string(world.Scene_Name(scene)) +
                            "\": " + std::to_string(check.Problems().size()) + " data problem(s)");
-        Player_Control = nullptr;
-        Level_Control = nullptr;
-        Quorv::Level_Control = nullptr;
-        Quorv::Player_Control = nullptr;
+        Clear_Links();
         return;
     }
     Refresh_Display();

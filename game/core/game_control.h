@@ -106,6 +106,7 @@ class Game_Control : public engine::Component {
 
   private:
     void Load_Level();
+    void Clear_Links();
     void On_Scene_Loaded(engine::Scene_Handle scene);
     bool Set_Links(engine::Scene_Handle scene);
     // Always within [0, Levels.size()), for any index; 0 when there are no levels.

@@ -159,6 +159,7 @@ TEST_F(Level_Lifecycle, ALevelThatCannotBePlayedStallsWithTheCoverUp) {
     };
     const Case cases[] = {
         {"Flow_Level_Nested", "Cannot link to level scene!"},
+        {"Flow_Level_No_Controller", "Cannot link to level scene!"},
         {"Flow_Level_Bad_Field",
          "scenes/Flow_Level_Bad_Field.json: object \"Player\": Player_Control: field \"Walk_Speed\""},
         {"Flow_Level_Bad_Data",

@@ -33,6 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct Tap_Probe : engine::Component {
+    int downs = 0;
+    void Down(engine::vec2) { ++downs; }
+};
+
 struct Placed_Item {
     e_Item_Type Type;
     int Amount;
@@ -92,6 +97,14 @@ TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpToTheFinalFight) {
     EXPECT_EQ(log.Count("Cannot link to level scene!"), 0);
 
     EXPECT_GT(widest_step_aside, 0.5f) << "the bot's drags steered the character";
+    // In the fight the finger taps at its rate, through the same input path.
+    auto& taps = world.Create_Object("Tap_Probe").Add_Component<Tap_Probe>();
+    Quorv::Input_Control->Add_Pointer_Down_Listener(engine::Bind<&Tap_Probe::Down>(&taps));
+    test::Step_Frames(world, 60);
+    ASSERT_TRUE(gc.Playing) << "the fight lasts past a second";
+    EXPECT_GE(taps.downs, 2) << "3 taps a second";
+    EXPECT_LE(taps.downs, 4) << "3 taps a second";
+
     const Player_Control& player = *Quorv::Player_Control;
     ASSERT_NE(player.Character_Control, nullptr);
     ASSERT_NE(player.Evolve_Progress, nullptr);
@@ -115,7 +128,6 @@ TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpToTheFinalFight) {
     EXPECT_GE(gc.BlueBall, blue);
     EXPECT_LE(gc.BlueBall, blue * static_cast<int>(player.Evolve_Progress->Evolve_Properties.size()));
 
-    world.Step(1.0f / 60.0f);  // the bot sees the fight in the next frame's look
     ASSERT_EQ(bot.Rows().size(), 1u);
     const Bot_Row& row = bot.Rows()[0];
     EXPECT_EQ(row.Scene, "Level_1");
