@@ -266,8 +266,11 @@ class Curve:
         return location, (d[0] / n, 0.0, d[2] / n)
 
     def place(self, s, u, height=0.0):
-        """World position at distance s, u road units to the right of the centre line."""
+        """World position at distance s, u road units to the right of the centre line; past
+        either end the line goes on straight."""
         (x, y, z), (fx, _, fz) = self.at(s)
+        beyond = s - self.length if s > self.length else min(s, 0.0)
+        x, z = x + fx * beyond, z + fz * beyond
         right = (fz, 0.0, -fx)
         return (x + right[0] * u, y + height, z + right[2] * u)
 
@@ -335,9 +338,11 @@ def scenery(level_index, curve):
     rng = random.Random(1000 + level_index)
     props = []
     s = 4.0
-    while s < curve.length + 40:
+    while s < curve.length + ARENA_LENGTH:
         for side in (-1, 1):
-            u = side * rng.uniform(7.5, 16.0)
+            # Beside the arena they stand clear of its floor.
+            near = 7.5 if s < curve.length else ARENA_WIDTH / 2 + 2.0
+            u = side * rng.uniform(near, near + 8.5)
             kind = "prefabs/Tree_Pine.json" if rng.random() < 0.45 else "prefabs/Tree_Round.json"
             k = rng.uniform(0.8, 1.35)
             props.append(instance(kind, "Tree", position=curve.place(s + rng.uniform(-3, 3), u),
