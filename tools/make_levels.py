@@ -4,6 +4,7 @@ descriptions in LEVELS below: the track's control points, the walking speed and 
 patterns that are laid one after another along the track.
 
 Run from anywhere: python3 tools/make_levels.py. Deterministic: the same files on every run.
+With --check it writes nothing and exits 1 if a committed level differs from what it would write.
 Collectables and traps are placed on the same curve the engine builds from the control points
 (centripetal Catmull-Rom through the points, measured by arc length), offset sideways within
 the steering range, +-3 x the road's width scale around the centre line.
@@ -20,8 +21,9 @@ kind is "blue", "red" or "coin". A lane is a lateral offset in road units (width
 import bisect
 import math
 import random
+import sys
 
-from scene_json import comp, instance, obj, write
+from scene_json import comp, finish, instance, obj, write
 
 MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either side
 ITEM_HEIGHT = 0.75
@@ -377,7 +379,7 @@ def pose_camera(name, eye, target, fov):
                active=False)
 
 
-def build(index, level):
+def build(index, level, quiet=False):
     width_scale = level.get("width_scale", 1.0)
     palette = PALETTES[level["palette"]]
     curve = Curve(level["points"])
@@ -436,15 +438,20 @@ def build(index, level):
         pose_camera("Level_Finish_Camera", (ex, 9.0, ez - 6.0), (ex, 0.0, ez + 22.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]
-    print(f"{level['name']}: {curve.length:.0f} units, {seconds:.1f} s, worst heading {worst:.1f} deg, "
-          f"{counts['blue']} blue, {counts['red']} red, {counts['coin']} coins, {len(traps)} traps")
+    if not quiet:
+        print(f"{level['name']}: {curve.length:.0f} units, {seconds:.1f} s, worst heading {worst:.1f} deg, "
+              f"{counts['blue']} blue, {counts['red']} red, {counts['coin']} coins, {len(traps)} traps")
     return {"objects": objects}
 
 
 def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
     for index, level in enumerate(LEVELS):
-        write(f"scenes/{level['name']}.json", build(index, level))
+        written = write(f"scenes/{level['name']}.json", build(index, level, quiet=check), check)
+        stale += [written] if check and written else []
+    return finish(stale, check)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

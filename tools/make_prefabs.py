@@ -4,11 +4,13 @@ primitive meshes, the carried ball, effects, the evolution pop-up and the camera
 three collectables, the three traps, a roadside obstacle, two kinds of tree and a cloud.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
+With --check it writes nothing and exits 1 if a committed prefab differs from what it would write.
 The physics layers named here are declared in assets/scenes/Main.json (Physics_Settings).
 """
 import math
+import sys
 
-from scene_json import comp, mesh, obj, write
+from scene_json import comp, finish, mesh, obj, write
 
 RUNNER_ANIMATIONS = "animations/Runner.json"
 # Half the steering range at a width scale of 1: the traps are sized to the road it gives.
@@ -370,9 +372,16 @@ def main():
         "prefabs/Tree_Pine.json": tree_pine(),
         "prefabs/Cloud.json": cloud(),
     }
+    check = "--check" in sys.argv[1:]
+    stale = []
     for path, root in outputs.items():
-        print("wrote", write(path, prefab(root)))
+        written = write(path, prefab(root), check)
+        if check:
+            stale += [written] if written else []
+        else:
+            print("wrote", written)
+    return finish(stale, check)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
