@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/bullet_shapes.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/trigger_pairs.h"
 
@@ -102,6 +103,12 @@ struct Body_Slot {
     bool Triggers_Awake = true;
 };
 
+struct Joint_Slot {
+    Joint* J = nullptr;
+    std::unique_ptr<btTypedConstraint> Constraint;  // while both bodies are in the world
+    int A = No_Slot, B = No_Slot;                   // their body slots
+};
+
 // The static volumes of one transform: it tells us when it moves.
 struct Static_Group {
     Transform* T = nullptr;
@@ -158,6 +165,8 @@ struct Physics_World::State : Transform_Watcher {
     std::vector<int> free_colliders;
     std::vector<Body_Slot> bodies;
     std::vector<int> free_bodies;
+    std::vector<Joint_Slot> joints;
+    std::vector<int> free_joints;
     std::vector<Static_Group> groups;
     std::vector<int> free_groups;
     std::vector<int> moved;              // groups whose transform moved since the last step
@@ -176,6 +185,8 @@ struct Physics_World::State : Transform_Watcher {
     }
     ~State() {
         // Bullet's world walks its objects when it goes: take them out while they exist.
+        for (Joint_Slot& j : joints)
+            if (j.Constraint) world.removeConstraint(j.Constraint.get());
         for (Collider_Slot& c : colliders)
             if (c.Object) world.removeCollisionObject(c.Object.get());
         for (Body_Slot& b : bodies)
@@ -184,6 +195,61 @@ struct Physics_World::State : Transform_Watcher {
             if (b.B) b.B->body_ = nullptr, b.B->physics_slot_ = -1;
         for (Collider_Slot& c : colliders)
             if (c.C) c.C->physics_slot_ = -1;
+        for (Joint_Slot& j : joints)
+            if (j.J) j.J->physics_slot_ = -1;
+        for (Static_Group& g : groups)
+            if (g.T) g.T->Set_Watcher(nullptr);
+    }
+
+    // What rested on an object that leaves must not hang in the air asleep.
+    void Wake_Touching(const btCollisionObject* o) {
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0() == o) const_cast<btCollisionObject*>(m->getBody1())->activate();
+            if (m->getBody1() == o) const_cast<btCollisionObject*>(m->getBody0())->activate();
+        }
+    }
+
+    // ---------------------------------------------------------------- joints
+
+    // Before a body is taken out or built again: its joints let go, to be made at the next step.
+    void Release_Joints(int body) {
+        for (Joint_Slot& j : joints) {
+            if (!j.Constraint || (j.A != body && j.B != body)) continue;
+            // Let go, the bodies move on: neither stays asleep in the pose the joint held.
+            j.Constraint->getRigidBodyA().activate();
+            j.Constraint->getRigidBodyB().activate();
+            world.removeConstraint(j.Constraint.get());
+            j.Constraint.reset();
+            j.A = j.B = No_Slot;
+        }
+    }
+
+    void Make_Joints() {
+        for (Joint_Slot& j : joints) {
+            if (!j.J || j.Constraint) continue;
+            const Rigid_Body* own = j.J->Game_Object().Get_Component<Rigid_Body>();
+            const Rigid_Body* other = j.J->Connected_Body.Get();
+            if (!own || !other || own == other || own->physics_slot_ < 0 || other->physics_slot_ < 0)
+                continue;
+            Body_Slot& a = bodies[static_cast<size_t>(own->physics_slot_)];
+            Body_Slot& b = bodies[static_cast<size_t>(other->physics_slot_)];
+            if (!a.Body->isInWorld() || !b.Body->isInWorld()) continue;  // asleep outside
+            const Transform& t = j.J->Game_Object().Transform();
+            vec3 axis = t.Transform_Direction(j.J->Axis);
+            if (!(glm::dot(axis, axis) > 1e-12f)) axis = t.Transform_Direction(Vec3_Right);
+            const btTransform frame(shortestArcQuat(btVector3(1, 0, 0), To_Bt(glm::normalize(axis))),
+                                    Make_Pose(t.Transform_Point(j.J->Anchor), quat(1, 0, 0, 0)).getOrigin());
+            // Both bodies' poses from their transforms, as the joint's own frame is.
+            const btTransform pose_a = Object_Pose(own->Transform()) * a.Shift;
+            const btTransform pose_b = Object_Pose(other->Transform()) * b.Shift;
+            j.Constraint =
+                j.J->Make_Constraint(*a.Body, *b.Body, pose_a.inverse() * frame, pose_b.inverse() * frame);
+            world.addConstraint(j.Constraint.get(), true);
+            j.A = own->physics_slot_;
+            j.B = other->physics_slot_;
+        }
     }
 
     void Transform_Moved(Transform& t, int cookie) override {
@@ -234,7 +300,11 @@ struct Physics_World::State : Transform_Watcher {
         Body_Slot& s = bodies[static_cast<size_t>(b)];
         Rigid_Body& rb = *s.B;
         btRigidBody& body = *s.Body;
-        if (body.isInWorld()) world.removeRigidBody(&body);
+        Release_Joints(b);
+        if (body.isInWorld()) {
+            Wake_Touching(&body);
+            world.removeRigidBody(&body);
+        }
 
         // Offsets from the object's transform: the drawn pose may be an interpolated one.
         const btTransform inverse = Object_Pose(rb.Transform()).inverse();
@@ -431,7 +501,10 @@ struct Physics_World::State : Transform_Watcher {
     void Remove_Collider(int slot, bool rebuild) {
         Collider_Slot& c = colliders[static_cast<size_t>(slot)];
         pairs.Drop(slot, c.Seq);
-        if (c.Object) world.removeCollisionObject(c.Object.get());
+        if (c.Object) {
+            if (!c.Trigger) Wake_Touching(c.Object.get());
+            world.removeCollisionObject(c.Object.get());
+        }
         if (c.Group != No_Slot) Unwatch(c, slot);
         const int body = c.Body;
         if (body != No_Slot) {
@@ -518,10 +591,12 @@ struct Physics_World::State : Transform_Watcher {
             // A body of triggers only touches nothing, so nothing but a call wakes it: asleep,
             // it waits outside Bullet's world, which integrates even sleeping bodies each step.
             if (s.Children.empty()) {
-                if (!awake && body.isInWorld())
+                if (!awake && body.isInWorld()) {
+                    Release_Joints(static_cast<int>(b));
                     world.removeRigidBody(&body);
-                else if (awake && !body.isInWorld())
+                } else if (awake && !body.isInWorld()) {
                     world.addRigidBody(&body, s.Group, 0);
+                }
             }
         }
     }
@@ -770,6 +845,8 @@ void Physics_World::Leave(Rigid_Body& rb) {
     State& st = *state_;
     const int b = rb.physics_slot_;
     Body_Slot& s = st.bodies[static_cast<size_t>(b)];
+    st.Release_Joints(b);
+    st.Wake_Touching(s.Body.get());
     if (s.Body->isInWorld()) st.world.removeRigidBody(s.Body.get());
     const std::vector<int> volumes = s.Colliders;
     for (int ci : volumes) st.Remove_Collider(ci, false);
@@ -801,6 +878,28 @@ void Physics_World::Shape_Changed(Collider& collider) {
     state_->Replace_Shape(collider.physics_slot_);
 }
 
+void Physics_World::Join(Joint& joint) {
+    if (joint.physics_slot_ >= 0) return;
+    State& st = *state_;
+    const int slot = Take_Slot(st.joints, st.free_joints);
+    st.joints[static_cast<size_t>(slot)].J = &joint;
+    joint.physics_slot_ = slot;
+}
+
+void Physics_World::Leave(Joint& joint) {
+    if (joint.physics_slot_ < 0) return;
+    State& st = *state_;
+    Joint_Slot& j = st.joints[static_cast<size_t>(joint.physics_slot_)];
+    if (j.Constraint) st.world.removeConstraint(j.Constraint.get());
+    st.free_joints.push_back(joint.physics_slot_);
+    j = Joint_Slot{};
+    joint.physics_slot_ = -1;
+}
+
+bool Physics_World::Joint_Holding(const Joint& joint) const {
+    return joint.physics_slot_ >= 0 && state_->joints[static_cast<size_t>(joint.physics_slot_)].Constraint;
+}
+
 bool Physics_World::Body_Pose(const Rigid_Body& rb, vec3& position, quat& rotation) const {
     if (rb.physics_slot_ < 0) return false;
     const Body_Slot& s = state_->bodies[static_cast<size_t>(rb.physics_slot_)];
@@ -820,6 +919,7 @@ void Physics_World::Physics_Step(World&, float fixed_dt) {
         if (Collider* c = st.pending[i].Get(); c && c->physics_slot_ == Pending) Join_Now(*c);
     st.pending.clear();
     st.Before_Step();
+    st.Make_Joints();
     if (fixed_dt > 0.0f && std::isfinite(fixed_dt)) st.world.stepSimulation(fixed_dt, 0, fixed_dt);
     st.After_Step();
     st.Gather_Pairs();

@@ -15,6 +15,7 @@ namespace engine {
 
 class World;
 class Collider;
+class Joint;
 class Rigid_Body;
 
 class Physics_World : public System {
@@ -44,6 +45,9 @@ class Physics_World : public System {
     void Leave(Collider& collider);
     void Join(Rigid_Body& body);
     void Leave(Rigid_Body& body);
+    void Join(Joint& joint);
+    void Leave(Joint& joint);
+    bool Joint_Holding(const Joint& joint) const;
     // A destroyed body's colliders go to the next body up, or become static.
     void Body_Removed(Rigid_Body& body);
     void Shape_Changed(Collider& collider);

@@ -44,6 +44,16 @@ TEST_F(Rigid_Bodies, A_Box_Comes_To_Rest_On_The_Ground_And_Sleeps) {
     EXPECT_GT(box.Transform().Position().y, 0.6f);
 }
 
+TEST_F(Rigid_Bodies, A_Sleeping_Body_Falls_When_What_It_Rests_On_Goes) {
+    Ground();
+    engine::Rigid_Body& box = Box("Box", vec3(0.0f, 2.0f, 0.0f));
+    Frames(250);
+    ASSERT_TRUE(box.Is_Sleeping());
+    W.Find_Path(W.Main_Scene(), "Ground")->Get_Component<engine::Collider>()->Set_Enabled(false);
+    Frames(10);
+    EXPECT_LT(box.Position().y, 0.3f);
+}
+
 struct Impulse_Case {
     float Mass;
     vec3 Impulse;
