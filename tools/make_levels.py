@@ -4,6 +4,7 @@ descriptions in LEVELS below: the track's control points, the walking speed and 
 patterns that are laid one after another along the track.
 
 Run from anywhere: python3 tools/make_levels.py. Deterministic: the same files on every run.
+With --check it writes nothing and exits 1 if a committed level differs from what it would write.
 Collectables and traps are placed on the same curve the engine builds from the control points
 (centripetal Catmull-Rom through the points, measured by arc length), offset sideways within
 the steering range, +-3 x the road's width scale around the centre line.
@@ -20,17 +21,31 @@ kind is "blue", "red" or "coin". A lane is a lateral offset in road units (width
 import bisect
 import math
 import random
+import sys
 
-from scene_json import comp, instance, obj, write
+from scene_json import comp, finish, instance, obj, write
 
 MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either side
 ITEM_HEIGHT = 0.75
 START_CLEAR = 22.0  # empty road at the start while the camera settles
 END_CLEAR = 12.0
-MAX_HEADING = 11.0
+MAX_HEADING = 11.0  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
 ARENA_LENGTH = 140.0
 ARENA_WIDTH = 14.0
-ARENA_COLOR = (0.62, 0.5, 0.95, 1)  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
+
+# Each level its own look: ground, road surface, kerbs and the floor of the finale.
+PALETTES = {
+    "meadow": {"ground": (0.45, 0.8, 0.42), "road": (0.28, 0.3, 0.38), "edge": (1.0, 0.42, 0.18),
+               "arena": (0.62, 0.5, 0.95)},
+    "spring": {"ground": (0.55, 0.85, 0.45), "road": (0.3, 0.32, 0.48), "edge": (1.0, 0.35, 0.6),
+               "arena": (0.4, 0.75, 1.0)},
+    "desert": {"ground": (0.93, 0.78, 0.48), "road": (0.36, 0.3, 0.3), "edge": (0.1, 0.7, 0.75),
+               "arena": (1.0, 0.55, 0.35)},
+    "snow": {"ground": (0.88, 0.93, 1.0), "road": (0.3, 0.28, 0.45), "edge": (0.2, 0.55, 1.0),
+             "arena": (0.55, 0.9, 0.75)},
+    "lava": {"ground": (0.42, 0.3, 0.36), "road": (0.2, 0.18, 0.24), "edge": (1.0, 0.3, 0.1),
+             "arena": (1.0, 0.75, 0.2)},
+}
 
 PREFABS = {
     "blue": ("prefabs/Blue_Ball.json", "Blue_Ball"),
@@ -44,7 +59,7 @@ PREFABS = {
 
 LEVELS = [
     {   # teaches: one thing at a time, wide gaps, three traps; the centre line evolves once
-        "name": "Level_1", "walk_speed": 9.0, "spacing": 1.9, "gap": 6.0,
+        "name": "Level_1", "palette": "meadow", "walk_speed": 9.0, "spacing": 1.9, "gap": 6.0,
         "points": [(0, 0, 0), (0, 0, 40), (5, 0, 115), (-4, 0, 195), (3, 0, 280), (0, 0, 345), (0, 0, 392)],
         "patterns": [
             ("line", "blue", 12, [-1.2, 0, 1.2]),
@@ -68,7 +83,7 @@ LEVELS = [
         ],
     },
     {   # two lanes at once and a trap in every stretch
-        "name": "Level_2", "walk_speed": 10.0, "spacing": 1.9, "gap": 5.5,
+        "name": "Level_2", "palette": "spring", "walk_speed": 10.0, "spacing": 1.9, "gap": 5.5,
         "points": [(0, 0, 0), (0, 0, 40), (-5, 0, 115), (5, 0, 200), (-4, 0, 285), (0, 0, 350), (0, 0, 392)],
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -92,7 +107,7 @@ LEVELS = [
         ],
     },
     {   # traps in pairs; the rewards sit in the lane that is safe
-        "name": "Level_3", "walk_speed": 10.5, "spacing": 1.9, "gap": 5.0,
+        "name": "Level_3", "palette": "desert", "walk_speed": 10.5, "spacing": 1.9, "gap": 5.0,
         "points": [(0, 0, 0), (0, 0, 40), (6, 0, 120), (-5, 0, 210), (5, 0, 300), (-2, 0, 380), (0, 0, 415),
                    (0, 0, 450)],
         "patterns": [
@@ -120,7 +135,7 @@ LEVELS = [
         ],
     },
     {   # faster, denser: three lanes and traps close together
-        "name": "Level_4", "walk_speed": 11.0, "spacing": 1.8, "gap": 5.0,
+        "name": "Level_4", "palette": "snow", "walk_speed": 11.0, "spacing": 1.8, "gap": 5.0,
         "points": [(0, 0, 0), (0, 0, 40), (-5, 0, 125), (6, 0, 215), (-5, 0, 305), (3, 0, 385), (0, 0, 425),
                    (0, 0, 460)],
         "patterns": [
@@ -148,7 +163,7 @@ LEVELS = [
         ],
     },
     {   # the hardest: the longest and fastest run, a trap at every turn
-        "name": "Level_5", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.5,
+        "name": "Level_5", "palette": "lava", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.5,
         "points": [(0, 0, 0), (0, 0, 40), (5, 0, 125), (-5, 0, 215), (5, 0, 305), (-5, 0, 395), (2, 0, 470),
                    (0, 0, 510), (0, 0, 545)],
         "patterns": [
@@ -253,8 +268,11 @@ class Curve:
         return location, (d[0] / n, 0.0, d[2] / n)
 
     def place(self, s, u, height=0.0):
-        """World position at distance s, u road units to the right of the centre line."""
+        """World position at distance s, u road units to the right of the centre line; past
+        either end the line goes on straight."""
         (x, y, z), (fx, _, fz) = self.at(s)
+        beyond = s - self.length if s > self.length else min(s, 0.0)
+        x, z = x + fx * beyond, z + fz * beyond
         right = (fz, 0.0, -fx)
         return (x + right[0] * u, y + height, z + right[2] * u)
 
@@ -322,9 +340,11 @@ def scenery(level_index, curve):
     rng = random.Random(1000 + level_index)
     props = []
     s = 4.0
-    while s < curve.length + 40:
+    while s < curve.length + ARENA_LENGTH:
         for side in (-1, 1):
-            u = side * rng.uniform(7.5, 16.0)
+            # Beside the arena they stand clear of its floor.
+            near = 7.5 if s < curve.length else ARENA_WIDTH / 2 + 2.0
+            u = side * rng.uniform(near, near + 8.5)
             kind = "prefabs/Tree_Pine.json" if rng.random() < 0.45 else "prefabs/Tree_Round.json"
             k = rng.uniform(0.8, 1.35)
             props.append(instance(kind, "Tree", position=curve.place(s + rng.uniform(-3, 3), u),
@@ -359,8 +379,9 @@ def pose_camera(name, eye, target, fov):
                active=False)
 
 
-def build(index, level):
+def build(index, level, quiet=False):
     width_scale = level.get("width_scale", 1.0)
+    palette = PALETTES[level["palette"]]
     curve = Curve(level["points"])
     end, forward = curve.at(curve.length)
     if abs(forward[0]) > 1e-3:
@@ -395,15 +416,16 @@ def build(index, level):
         obj("Sun", [comp("Directional_Light", Color=[1, 0.96, 0.88], Intensity=1.05,
                          Ambient_Color=[0.42, 0.45, 0.55])], rotation=(52, -35, 0)),
         obj("Ground", [
-            comp("Mesh_Renderer", Mesh="Box", Base_Color=[0.45, 0.8, 0.42, 1]),
+            comp("Mesh_Renderer", Mesh="Box", Base_Color=list(palette["ground"]) + [1]),
             comp("Box_Collider", Size=[1, 1, 1], Layer="Ground"),
         ], position=(ground_x, -0.55, ground_len / 2 - 60), scale=(240, 1, ground_len)),
         # Beyond the end of the track: the floor of the duel and of the enemy's flight.
-        obj("Arena", [comp("Mesh_Renderer", Mesh="Box", Base_Color=list(ARENA_COLOR))],
+        obj("Arena", [comp("Mesh_Renderer", Mesh="Box", Base_Color=list(palette["arena"]) + [1])],
             position=(ex, -0.26, ez + ARENA_LENGTH / 2), scale=(ARENA_WIDTH, 0.5, ARENA_LENGTH)),
         obj("Track", [
             comp("Spline_Path", Points=[list(p) for p in level["points"]]),
-            comp("Spline_Mesh_Tiling", Scale=[1, 1, width_scale]),
+            comp("Spline_Mesh_Tiling", Scale=[1, 1, width_scale], Road_Color=list(palette["road"]) + [1],
+                 Edge_Color=list(palette["edge"]) + [1]),
         ]),
         instance("prefabs/Player.json", "Player", position=(0, 0, 0),
                  overrides={"": {"Player_Control": {"Walk_Speed": level["walk_speed"]}}}),
@@ -412,19 +434,24 @@ def build(index, level):
         obj("Scenery", children=scenery(index, curve)),
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones beyond the end of the track.
-        pose_camera("Final_Camera", (ex + 3.0, 7.5, ez - 12.0), (ex + 0.3, 1.5, ez + 9.0), 60),
+        pose_camera("Final_Camera", (ex + 3.0, 7.0, ez - 12.0), (ex + 0.3, 0.5, ez + 5.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 9.0, ez - 6.0), (ex, 0.0, ez + 22.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]
-    print(f"{level['name']}: {curve.length:.0f} units, {seconds:.1f} s, worst heading {worst:.1f} deg, "
-          f"{counts['blue']} blue, {counts['red']} red, {counts['coin']} coins, {len(traps)} traps")
+    if not quiet:
+        print(f"{level['name']}: {curve.length:.0f} units, {seconds:.1f} s, worst heading {worst:.1f} deg, "
+              f"{counts['blue']} blue, {counts['red']} red, {counts['coin']} coins, {len(traps)} traps")
     return {"objects": objects}
 
 
 def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
     for index, level in enumerate(LEVELS):
-        write(f"scenes/{level['name']}.json", build(index, level))
+        written = write(f"scenes/{level['name']}.json", build(index, level, quiet=check), check)
+        stale += [written] if check and written else []
+    return finish(stale, check)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

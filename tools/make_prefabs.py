@@ -4,11 +4,13 @@ primitive meshes, the carried ball, effects, the evolution pop-up and the camera
 three collectables, the three traps, a roadside obstacle, two kinds of tree and a cloud.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
+With --check it writes nothing and exits 1 if a committed prefab differs from what it would write.
 The physics layers named here are declared in assets/scenes/Main.json (Physics_Settings).
 """
 import math
+import sys
 
-from scene_json import comp, mesh, obj, write
+from scene_json import comp, finish, mesh, obj, write
 
 RUNNER_ANIMATIONS = "animations/Runner.json"
 # Half the steering range at a width scale of 1: the traps are sized to the road it gives.
@@ -32,13 +34,13 @@ STAGES = [
         "body": (0.7, 0.8, 0.42), "arm": (0.2, 0.7, 0.22), "leg": (0.26, 0.8, 0.28), "head": 0.62,
     },
     {  # a brawler: broader, orange, steel shoulder pads and a headband
-        "scale": 1.28,
+        "scale": 1.22,
         "skin": (0.93, 0.66, 0.46), "shirt": (1.0, 0.48, 0.08), "pants": (0.22, 0.22, 0.3),
         "shoes": (0.1, 0.1, 0.12), "band": (0.9, 0.1, 0.12), "pads": (0.72, 0.75, 0.85),
         "body": (0.92, 0.86, 0.52), "arm": (0.3, 0.72, 0.32), "leg": (0.32, 0.8, 0.34), "head": 0.58,
     },
     {  # a horned titan: crimson armour, gold spikes, glowing eyes
-        "scale": 1.6,
+        "scale": 1.45,
         "skin": (0.5, 0.28, 0.68), "shirt": (0.78, 0.08, 0.14), "pants": (0.16, 0.1, 0.22),
         "shoes": (0.08, 0.06, 0.1), "horns": (1.0, 0.94, 0.78), "pads": (0.12, 0.1, 0.14),
         "spikes": (1.0, 0.78, 0.12), "belt": (1.0, 0.78, 0.12),
@@ -153,7 +155,7 @@ def evolve_popup():
             {"evolve_name": "BRAWLER", "Total_RedBall_Count": 12},
             {"evolve_name": "TITAN", "Total_RedBall_Count": 16},
         ]),
-    ], children=[canvas], position=(0, 3.4, 0))
+    ], children=[canvas], position=(0, 3.7, 0))
 
 
 def player():
@@ -177,10 +179,10 @@ def player():
              Holding_Ball="@Player/Character/Holding_Ball",
              Evolve_FX="@Player/Character/Evolve_FX",
              Blood_Particle="@Player/Character/Blood_Particle",
-             HoldingBall_Scale_Coefficient=0.012),
+             HoldingBall_Scale_Coefficient=0.01),
     ], children=models + [
         obj("Holding_Ball", [mesh("Sphere", (0.2, 0.55, 1.0), emission=(0.04, 0.1, 0.3))],
-            position=(0, 0.95, 1.25), scale=(0.7, 0.7, 0.7)),
+            position=(0.75, 1.0, 1.0), scale=(0.7, 0.7, 0.7)),
         collector,
         obj("Evolve_FX", [comp("Particle_Effect", Play_On_Start=False, Burst=70, Rate=60, Duration=0.5,
                                Lifetime=1.0, Speed=6, Spread=70, Size=0.32, Start_Color=[1, 0.95, 0.4, 1],
@@ -370,9 +372,16 @@ def main():
         "prefabs/Tree_Pine.json": tree_pine(),
         "prefabs/Cloud.json": cloud(),
     }
+    check = "--check" in sys.argv[1:]
+    stale = []
     for path, root in outputs.items():
-        print("wrote", write(path, prefab(root)))
+        written = write(path, prefab(root), check)
+        if check:
+            stale += [written] if written else []
+        else:
+            print("wrote", written)
+    return finish(stale, check)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -78,11 +78,28 @@ def _dump(value, indent, width, lead=0):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def write(relative_path, document, width=110):
-    """Writes document under assets/ and returns the path written."""
+def write(relative_path, document, check=False, width=110):
+    """Writes document under assets/ and returns the path written. With check, writes nothing
+    and returns None when the file already holds exactly that text, else the path."""
     path = os.path.join(ASSETS, relative_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     text = _dump(rounded(document), 0, width) + "\n"
+    if check:
+        try:
+            with open(path, encoding="utf-8", newline="") as f:
+                return None if f.read() == text else path
+        except OSError:
+            return path
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
     return path
+
+
+def finish(stale, check):
+    """Ends a generator run: with --check, names the files that differ and exits 1."""
+    if not check:
+        return 0
+    for path in stale:
+        print(f"{os.path.relpath(path, os.path.dirname(ASSETS))} differs from what its generator writes;"
+              " run the generator and commit its output")
+    return 1 if stale else 0

@@ -32,24 +32,33 @@ constexpr Rgb Road{89, 95, 124};
 constexpr Rgb Rookie_Shirt{54, 211, 102};
 constexpr Rgb Brawler_Shirt{255, 134, 23};
 constexpr Rgb Arena{197, 159, 255};
-constexpr Rgb Sky{115, 191, 255};
 
-// Share of the pixels in a box (fractions of the picture) that are near a colour.
-double Share_Near(const engine::Image_Data& img, Rgb c, float x0, float y0, float x1, float y1,
-                  int tol = 40) {
+// Share of the pixels in a box (fractions of the picture) for which is(r, g, b) holds.
+template <class Pred>
+double Share(const engine::Image_Data& img, float x0, float y0, float x1, float y1, Pred is) {
     const int ax = static_cast<int>(x0 * img.Width), bx = static_cast<int>(x1 * img.Width);
     const int ay = static_cast<int>(y0 * img.Height), by = static_cast<int>(y1 * img.Height);
-    size_t near = 0, all = 0;
+    size_t hits = 0, all = 0;
     for (int y = ay; y < by; ++y)
         for (int x = ax; x < bx; ++x) {
             const size_t i = (static_cast<size_t>(y) * img.Width + x) * 4;
             ++all;
-            if (std::abs(img.Rgba[i] - c.R) + std::abs(img.Rgba[i + 1] - c.G) +
-                    std::abs(img.Rgba[i + 2] - c.B) <
-                tol)
-                ++near;
+            if (is(img.Rgba[i], img.Rgba[i + 1], img.Rgba[i + 2])) ++hits;
         }
-    return all ? static_cast<double>(near) / static_cast<double>(all) : 0.0;
+    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0.0;
+}
+
+double Share_Near(const engine::Image_Data& img, Rgb c, float x0, float y0, float x1, float y1) {
+    return Share(img, x0, y0, x1, y1, [c](int r, int g, int b) {
+        return std::abs(r - c.R) + std::abs(g - c.G) + std::abs(b - c.B) < 40;
+    });
+}
+
+// Sky blue, a flat clear colour or a gradient: bright blue with somewhat more green than red
+// (the arena's lilac has less, the blue balls far more).
+double Sky_Share(const engine::Image_Data& img, float x0, float y0, float x1, float y1) {
+    return Share(img, x0, y0, x1, y1,
+                 [](int r, int g, int b) { return b > 200 && g > r + 15 && g < r + 110; });
 }
 
 class Level_Shots : public ::testing::Test {
@@ -128,14 +137,14 @@ TEST_F(Level_Shots, TheFirstLevelAsItIsPlayed) {
     // The road fills the lower middle, the rookie stands in the centre, the sky keeps to the top.
     EXPECT_GT(Share_Near(run, Road, 0.2f, 0.65f, 0.8f, 0.95f), 0.3);
     EXPECT_GT(Share_Near(run, Rookie_Shirt, 0.35f, 0.42f, 0.65f, 0.65f), 0.03);
-    EXPECT_LT(Share_Near(run, Sky, 0.0f, 0.0f, 1.0f, 1.0f), 0.1);
+    EXPECT_LT(Sky_Share(run, 0.0f, 0.3f, 1.0f, 0.7f), 0.2);
     // The evolution's burst hides much of the old model; a second later the brawler runs.
     EXPECT_LT(Share_Near(evolving, Rookie_Shirt, 0.35f, 0.42f, 0.65f, 0.65f),
               Share_Near(run, Rookie_Shirt, 0.35f, 0.42f, 0.65f, 0.65f));
     EXPECT_GT(Share_Near(evolved, Brawler_Shirt, 0.2f, 0.4f, 0.8f, 0.7f), 0.03);
     EXPECT_LT(Share_Near(evolved, Rookie_Shirt, 0.2f, 0.4f, 0.8f, 0.7f), 0.005);
     // The fight's pose looks past the brawler along the floor beyond the track.
-    EXPECT_GT(Share_Near(fight, Arena, 0.2f, 0.35f, 0.8f, 0.55f), 0.5);
-    EXPECT_GT(Share_Near(fight, Brawler_Shirt, 0.1f, 0.5f, 0.6f, 0.62f), 0.02);  // above the tap hint
-    EXPECT_GT(Share_Near(fight, Sky, 0.0f, 0.15f, 1.0f, 0.25f), 0.6);            // clouds aside
+    EXPECT_GT(Share_Near(fight, Arena, 0.2f, 0.25f, 0.8f, 0.45f), 0.5);
+    EXPECT_GT(Share_Near(fight, Brawler_Shirt, 0.1f, 0.4f, 0.6f, 0.62f), 0.015);  // above the tap hint
+    EXPECT_GT(Sky_Share(fight, 0.0f, 0.15f, 1.0f, 0.19f), 0.6);                   // clouds aside
 }
