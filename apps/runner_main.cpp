@@ -10,6 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 #include "game/core/level_check.h"
+#include "game/core/quorv.h"
+#include "game/gameplay/level_control.h"
+#include "game/gameplay/level_elements.h"
 #include "game/input/bot_player.h"
 
 namespace {
@@ -40,10 +43,25 @@ class Runner_Game : public engine::App_Game {
             report_ << bot_->Rows()[written_].Json() << '\n';
             report_.flush();
         }
-        return levels_ > 0 && bot_->Levels_Ended() >= levels_;
+        if (levels_ > 0 && bot_->Levels_Ended() >= levels_) return true;
+        return levels_ > 0 && Stuck_In_Final_Fight();
     }
 
   private:
+    // A level without its finale never ends: asking for more levels than that would run for ever.
+    bool Stuck_In_Final_Fight() const {
+        const Level_Control* level = Quorv::Level_Control;
+        if (bot_->Levels_Ended() == 0 || !level ||
+            level->Current_Section != e_Level_Section::Final_Fight_Section)
+            return false;
+        if (level->Level_Elements && level->Level_Elements->Projectile_Control) return false;
+        std::printf(
+            "bot: %s has no finale yet, so the run cannot go past its final fight; stopping after %d of %lld "
+            "levels\n",
+            std::string(bot_->Rows().back().Scene).c_str(), bot_->Levels_Ended(), levels_);
+        return true;
+    }
+
     bool Open_Report(const std::filesystem::path& file) {
         std::error_code ec;
         const auto st = std::filesystem::symlink_status(file, ec);
