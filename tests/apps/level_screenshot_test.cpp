@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engine/core/object.h"
-#include "engine/platform/standard_systems.h"
 #include "engine/render/image_loader.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
@@ -17,6 +16,7 @@
 #include "game/gameplay/player_control.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/ui_control.h"
+#include "tests/apps/offscreen_world.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -67,15 +67,9 @@ class Level_Shots : public ::testing::Test {
         Quorv::Clear();
         data_ = fs::temp_directory_path() / ("level_shots_" + std::to_string(::getpid()));
         fs::remove_all(data_);
-        engine::World_Options o;
-        o.Assets_Root = RUNNER_SOURCE_ASSETS_DIR;
-        o.Data_Dir = data_;
-        o.Headless = false;
-        world_ = std::make_unique<engine::World>(o);
-        engine::App_Options ao;
-        ao.Screenshot = "unused.png";  // offscreen, as the runner's screenshot option
-        engine::Add_Standard_Systems(*world_, ao);
-        renderer_ = world_->Get_System<engine::Renderer>();
+        test::Offscreen_World w = test::Make_Offscreen_World(data_);
+        world_ = std::move(w.World);
+        renderer_ = w.Renderer;
         if (!renderer_) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
         ASSERT_TRUE(world_->Load_Scene_Now("Main").Ok);
         fs::create_directories(RUNNER_ARTEFACT_DIR);
