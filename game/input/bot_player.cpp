@@ -249,7 +249,7 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
     // The window is in track units; a scaled track object stretches them.
     const engine::vec3 scale = glm::abs(track.Lossy_Scale());
     const float smallest = std::min({scale.x, scale.y, scale.z});
-    Track_Units_Per_Unit = smallest > 1e-6f ? 1.0f / smallest : 1.0f;
+    Track_Units_Per_World_Unit = smallest > 1e-6f ? 1.0f / smallest : 1.0f;
 
     const float length = path.Length();
     const int steps = std::max(1, static_cast<int>(std::ceil(length / Track_Sample_Step)));
@@ -287,7 +287,7 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
         }
         Track_Traps.push_back({owner, t, along(owner->Transform()), static_cast<int>(Track_Traps.size())});
     }
-    Trap_Spread *= Track_Units_Per_Unit;
+    Trap_Spread *= Track_Units_Per_World_Unit;
     std::sort(Track_Items.begin(), Track_Items.end(),
               [](const Track_Item& a, const Track_Item& b) { return a.Distance < b.Distance; });
     std::sort(Track_Traps.begin(), Track_Traps.end(),
@@ -301,8 +301,8 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
 float Bot_Player::Choose_Lateral(const Player_Control& player, float current, float bound) {
     const engine::Transform& runner = player.Transform();
     const float here = player.Current_Position;
-    const float behind = here - (1.0f + Window_Slack) * Track_Units_Per_Unit;
-    const float ahead = here + (Look_Ahead + Window_Slack) * Track_Units_Per_Unit;
+    const float behind = here - (1.0f + Window_Slack) * Track_Units_Per_World_Unit;
+    const float ahead = here + (Look_Ahead + Window_Slack) * Track_Units_Per_World_Unit;
 
     Seen_Items.clear();
     while (Item_Cursor < Track_Items.size() && Track_Items[Item_Cursor].Distance < behind) ++Item_Cursor;

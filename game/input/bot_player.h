@@ -89,8 +89,8 @@ class Bot_Player : public engine::Component {
     std::vector<Track_Trap> Track_Traps;
     size_t Item_Cursor = 0;
     size_t Trap_Cursor = 0;
-    float Trap_Spread = 0.0f;           // the farthest a trap's volume sits from its pivot, in track units
-    float Track_Units_Per_Unit = 1.0f;  // the track object's scale undone
+    float Trap_Spread = 0.0f;  // the farthest a trap's volume sits from its pivot, in track units
+    float Track_Units_Per_World_Unit = 1.0f;  // the track object's scale undone
     // Reserved at gathering for every item and every volume, so frames do not allocate.
     std::vector<Seen> Seen_Items;
     std::vector<Seen> Seen_Traps;
