@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
@@ -36,6 +37,10 @@ constexpr float Trap_Reach = 1.3f;      // sideways distance kept from a trap
 constexpr float Max_Step = 0.35f;       // sideways units per frame, as a quick thumb
 constexpr float Drag_Start_Px = 12.0f;  // past the UI's drag threshold, straight down
 constexpr int Lanes = 17;
+// How far, along the track, the stretch looked at reaches past the look itself: the runner's
+// frame is straight while the track bends, and items roll a little after they are gathered.
+constexpr float Window_Slack = 3.0f;
+constexpr float Track_Sample_Step = 1.0f;  // track units between the points items are matched to
 
 std::string Quoted(const std::string& s) {
     std::string out = "\"";
@@ -49,6 +54,41 @@ std::string Quoted(const std::string& s) {
 
 float Weight(float ahead) {
     return 1.0f / (1.0f + std::max(ahead, 0.0f));
+}
+
+// The distance along the track of the point nearest to a place, from points sampled every
+// `step` along it (in the track object's space, as the place is).
+float Track_Distance(std::span<const engine::vec3> points, float step, engine::vec3 place) {
+    if (points.size() < 2) return 0.0f;
+    size_t nearest = 0;
+    float nearest_gap = 1e30f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const engine::vec3 d = points[i] - place;
+        const float gap = glm::dot(d, d);
+        if (gap < nearest_gap) nearest_gap = gap, nearest = i;
+    }
+    // Between samples, onto the chords either side of the nearest one.
+    float best = static_cast<float>(nearest) * step;
+    float best_gap = nearest_gap;
+    for (size_t a : {nearest - 1, nearest}) {
+        if (a >= points.size() - 1) continue;  // also the one before the first
+        const engine::vec3 chord = points[a + 1] - points[a];
+        const float chord2 = glm::dot(chord, chord);
+        if (!(chord2 > 0.0f)) continue;
+        const float t = std::clamp(glm::dot(place - points[a], chord) / chord2, 0.0f, 1.0f);
+        const engine::vec3 d = points[a] + t * chord - place;
+        if (const float gap = glm::dot(d, d); gap < best_gap)
+            best_gap = gap, best = (static_cast<float>(a) + t) * step;
+    }
+    return best;
+}
+
+// By order in the scene, keeping ties as they came; the lists are a handful long and sorting
+// in place allocates nothing.
+template <class Seen>
+void Sort_By_Order(std::vector<Seen>& seen) {
+    for (size_t i = 1; i < seen.size(); ++i)
+        for (size_t j = i; j > 0 && seen[j].Order < seen[j - 1].Order; --j) std::swap(seen[j], seen[j - 1]);
 }
 
 }  // namespace
@@ -133,10 +173,10 @@ void Bot_Player::Update() {
     }
     ++Frames;
     Player_Control* player = Quorv::Player_Control;
-    const Level_Control* level = Quorv::Level_Control;
+    Level_Control* level = Quorv::Level_Control;
     if (!player || !level) return;
     if (level->Current_Section == e_Level_Section::Run_Section) {
-        Steer(*player);
+        Steer(*player, *level);
         return;
     }
     if (level->Current_Section == e_Level_Section::Final_Fight_Section) {
@@ -169,9 +209,10 @@ void Bot_Player::Tap() {
     Release();
 }
 
-void Bot_Player::Steer(Player_Control& player) {
+void Bot_Player::Steer(Player_Control& player, Level_Control& level) {
     const Character_Control* character = player.Character_Control;
     if (!character || !player.spline || !player.trackTiling) return;
+    if (!(Gathered_Level == &level)) Gather(player, level);
     if (!Finger_Down) {
         Press();
         return;
@@ -196,34 +237,111 @@ void Bot_Player::Steer(Player_Control& player) {
     if (Finger.x < width * 0.05f || Finger.x > width * 0.95f) Release();
 }
 
-float Bot_Player::Choose_Lateral(const Player_Control& player, float current, float bound) {
-    Seen_Collectables.clear();
-    Seen_Traps.clear();
-    const engine::Scene_Handle scene = player.Game_Object().Scene();
-    for (const engine::Object* root : World().Root_Objects(scene)) {
-        root->Get_Components_In_Children<Collectable>(Seen_Collectables);
-        root->Get_Components_In_Children<ITrap>(Seen_Traps);
+void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
+    Gathered_Level = &level;
+    Track_Items.clear();
+    Track_Traps.clear();
+    Item_Cursor = 0;
+    Trap_Cursor = 0;
+    Trap_Spread = 0.0f;
+    const engine::Spline_Path& path = *player.spline;
+    const engine::Transform& track = path.Transform();
+    // The window is in track units; a scaled track object stretches them.
+    const engine::vec3 scale = glm::abs(track.Lossy_Scale());
+    const float smallest = std::min({scale.x, scale.y, scale.z});
+    Track_Units_Per_World_Unit = smallest > 1e-6f ? 1.0f / smallest : 1.0f;
+
+    const float length = path.Length();
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / Track_Sample_Step)));
+    const float step = length / static_cast<float>(steps);
+    std::vector<engine::vec3> points;
+    points.reserve(static_cast<size_t>(steps) + 1);
+    for (int i = 0; i <= steps; ++i) points.push_back(path.Sample(static_cast<float>(i) * step).Location);
+    const auto along = [&](const engine::Transform& t) {
+        return Track_Distance(points, step, track.Inverse_Transform_Point(t.Position()));
+    };
+
+    // Inactive ones too: they count from the frame they are active.
+    std::vector<Collectable*> collectables;
+    std::vector<ITrap*> traps;
+    for (const engine::Object* root : World().Root_Objects(player.Game_Object().Scene())) {
+        root->Get_Components_In_Children<Collectable>(collectables, true);
+        root->Get_Components_In_Children<ITrap>(traps, true);
     }
+    Track_Items.reserve(collectables.size());
+    for (Collectable* c : collectables)
+        Track_Items.push_back({c, along(c->Transform()),
+                               c->Item_Type() == e_Item_Type::Red_Ball ? 1.5f : 1.0f,
+                               static_cast<int>(Track_Items.size())});
+    size_t volumes = 0;
+    Track_Traps.reserve(traps.size());
+    for (ITrap* t : traps) {
+        auto* owner = dynamic_cast<engine::Component*>(t);
+        if (!owner) continue;
+        // The traps turn about their own object: their volumes stay this far from it.
+        const engine::vec3 pivot = owner->Transform().Position();
+        for (const engine::Collider* col : t->GetColliders()) {
+            if (!col) continue;
+            ++volumes;
+            Trap_Spread = std::max(Trap_Spread, glm::length(col->Transform().Position() - pivot));
+        }
+        Track_Traps.push_back({owner, t, along(owner->Transform()), static_cast<int>(Track_Traps.size())});
+    }
+    Trap_Spread *= Track_Units_Per_World_Unit;
+    std::sort(Track_Items.begin(), Track_Items.end(),
+              [](const Track_Item& a, const Track_Item& b) { return a.Distance < b.Distance; });
+    std::sort(Track_Traps.begin(), Track_Traps.end(),
+              [](const Track_Trap& a, const Track_Trap& b) { return a.Distance < b.Distance; });
+    Seen_Items.clear();
+    Seen_Items.reserve(Track_Items.size());
+    Seen_Traps.clear();
+    Seen_Traps.reserve(volumes);
+}
+
+float Bot_Player::Choose_Lateral(const Player_Control& player, float current, float bound) {
     const engine::Transform& runner = player.Transform();
+    const float here = player.Current_Position;
+    const float behind = here - (1.0f + Window_Slack) * Track_Units_Per_World_Unit;
+    const float ahead = here + (Look_Ahead + Window_Slack) * Track_Units_Per_World_Unit;
+
+    Seen_Items.clear();
+    while (Item_Cursor < Track_Items.size() && Track_Items[Item_Cursor].Distance < behind) ++Item_Cursor;
+    for (size_t i = Item_Cursor; i < Track_Items.size() && Track_Items[i].Distance <= ahead; ++i) {
+        const Track_Item& item = Track_Items[i];
+        const Collectable* c = item.Item.Get();
+        if (!c || !c->Game_Object().Active_In_Hierarchy()) continue;
+        const engine::vec3 local = runner.Inverse_Transform_Point(c->Transform().Position());
+        if (local.z < -0.5f || local.z > Look_Ahead) continue;
+        Seen_Items.push_back({local.x, Weight(local.z) * item.Value, item.Order});
+    }
+    Seen_Traps.clear();
+    while (Trap_Cursor < Track_Traps.size() && Track_Traps[Trap_Cursor].Distance + Trap_Spread < behind)
+        ++Trap_Cursor;
+    for (size_t i = Trap_Cursor; i < Track_Traps.size() && Track_Traps[i].Distance - Trap_Spread <= ahead;
+         ++i) {
+        const Track_Trap& trap = Track_Traps[i];
+        const engine::Component* owner = trap.Owner.Get();
+        if (!owner || !owner->Game_Object().Active_In_Hierarchy()) continue;
+        for (const engine::Collider* col : trap.Trap->GetColliders()) {
+            if (!col) continue;
+            const engine::vec3 local = runner.Inverse_Transform_Point(col->Transform().Position());
+            if (local.z < -1.0f || local.z > Look_Ahead) continue;
+            Seen_Traps.push_back({local.x, -4.0f * Weight(local.z), trap.Order});
+        }
+    }
+    // Scores add up in the scene's order whatever the order along the track.
+    Sort_By_Order(Seen_Items);
+    Sort_By_Order(Seen_Traps);
+
     float best = current;
     float best_score = -1e30f;
     for (int i = 0; i < Lanes; ++i) {
         const float x = bound > 0.0f ? -bound + 2.0f * bound * static_cast<float>(i) / (Lanes - 1) : 0.0f;
         float score = -0.05f * std::abs(x - current);
-        for (const Collectable* c : Seen_Collectables) {
-            const engine::vec3 local = runner.Inverse_Transform_Point(c->Transform().Position());
-            if (local.z < -0.5f || local.z > Look_Ahead) continue;
-            if (std::abs(local.x - x) < Pick_Reach)
-                score += Weight(local.z) * (c->Item_Type() == e_Item_Type::Red_Ball ? 1.5f : 1.0f);
-        }
-        for (ITrap* t : Seen_Traps) {
-            for (const engine::Collider* col : t->GetColliders()) {
-                if (!col) continue;
-                const engine::vec3 local = runner.Inverse_Transform_Point(col->Transform().Position());
-                if (local.z < -1.0f || local.z > Look_Ahead) continue;
-                if (std::abs(local.x - x) < Trap_Reach) score -= 4.0f * Weight(local.z);
-            }
-        }
+        for (const Seen& s : Seen_Items)
+            if (std::abs(s.X - x) < Pick_Reach) score += s.Score;
+        for (const Seen& s : Seen_Traps)
+            if (std::abs(s.X - x) < Trap_Reach) score += s.Score;
         if (score > best_score + 1e-4f) {
             best_score = score;
             best = x;

@@ -9,9 +9,11 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 class Collectable;
 class ITrap;
+class Level_Control;
 class Player_Control;
 
 struct Bot_Row {
@@ -47,7 +49,8 @@ class Bot_Player : public engine::Component {
     void On_Level_Completed();
     void On_Level_Failed();
     void End_Level(const char* result);
-    void Steer(Player_Control& player);
+    void Steer(Player_Control& player, Level_Control& level);
+    void Gather(const Player_Control& player, Level_Control& level);
     float Choose_Lateral(const Player_Control& player, float current, float bound);
     void Tap();
     void Press();
@@ -61,7 +64,34 @@ class Bot_Player : public engine::Component {
     bool Drag_Begun = false;
     engine::vec2 Finger{0.0f};
     double Next_Tap = 0.0;
-    // Kept between frames so that looking around allocates only while they grow.
-    std::vector<Collectable*> Seen_Collectables;
-    std::vector<ITrap*> Seen_Traps;
+    // The level's items and traps, gathered once per level and sorted by their distance along
+    // the track, so that a frame looks only at the stretch ahead of the runner.
+    struct Track_Item {
+        engine::Ref<Collectable> Item;
+        float Distance = 0.0f;
+        float Value = 1.0f;
+        int Order = 0;  // in the scene, so that scores add up as they did over the whole scene
+    };
+    struct Track_Trap {
+        engine::Ref<engine::Component> Owner;
+        const ITrap* Trap = nullptr;  // Owner's, read only while Owner is alive
+        float Distance = 0.0f;
+        int Order = 0;
+    };
+    // What one frame saw ahead, in the runner's frame.
+    struct Seen {
+        float X = 0.0f;
+        float Score = 0.0f;  // added to every lane within reach
+        int Order = 0;
+    };
+    engine::Ref<Level_Control> Gathered_Level;
+    std::vector<Track_Item> Track_Items;
+    std::vector<Track_Trap> Track_Traps;
+    size_t Item_Cursor = 0;
+    size_t Trap_Cursor = 0;
+    float Trap_Spread = 0.0f;  // the farthest a trap's volume sits from its pivot, in track units
+    float Track_Units_Per_World_Unit = 1.0f;  // the track object's scale undone
+    // Reserved at gathering for every item and every volume, so frames do not allocate.
+    std::vector<Seen> Seen_Items;
+    std::vector<Seen> Seen_Traps;
 };

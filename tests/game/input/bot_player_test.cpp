@@ -40,6 +40,11 @@ class Bot_Steering : public ::testing::Test {
         for (int i = 0; i < 600 && run.player->Transform().Position().z < z; ++i) run.Step(1, 1.0f / 60.0f);
         return run.character->Transform().Local_Position().x;
     }
+    // The same, by the distance run along the track.
+    float Side_After(float distance) {
+        for (int i = 0; i < 600 && run.player->Current_Position < distance; ++i) run.Step(1, 1.0f / 60.0f);
+        return run.character->Transform().Local_Position().x;
+    }
 
     test::Run_World run;
     Bot_Player* bot = nullptr;
@@ -62,4 +67,30 @@ TEST_F(Bot_Steering, DragsTowardsACoinAndAroundATrap) {
     EXPECT_GT(std::abs(at_trap - 3.0f), 1.3f) << "left the lane for the trap, at " << at_trap;
     EXPECT_GT(drags->drags, 5) << "every move went through the touch surface";
     EXPECT_TRUE(bot->Rows().empty()) << "the level has not ended";
+}
+
+TEST_F(Bot_Steering, FindsItemsAlongATrackThatIsMovedAndTurned) {
+    // The track runs along +x from (100, 0, 0): items lie far from its points' own coordinates.
+    engine::Transform& track = run.path->Transform();
+    track.Set_Position(engine::vec3(100.0f, 0.0f, 0.0f));
+    track.Set_Euler_Angles(engine::vec3(0.0f, 90.0f, 0.0f));
+    auto& near_coin = run.Add<Coin>("Near", &run.level->Game_Object());
+    near_coin.Transform().Set_Position(track.Transform_Point(engine::vec3(3.0f, 0.0f, 10.0f)));
+    auto& far_coin = run.Add<Coin>("Far", &run.level->Game_Object());
+    far_coin.Transform().Set_Position(track.Transform_Point(engine::vec3(-3.0f, 0.0f, 32.0f)));
+    run.Play();
+
+    EXPECT_NEAR(Side_After(10.0f), 3.0f, 0.9f) << "took the near coin's lane";
+    EXPECT_NEAR(Side_After(32.0f), -3.0f, 0.9f) << "then the far one's, seen only once it came in reach";
+}
+
+TEST_F(Bot_Steering, ForgetsAnItemThatIsGone) {
+    auto& coin = run.Add<Coin>("Coin", &run.level->Game_Object());
+    coin.Transform().Set_Position(engine::vec3(3.0f, 0.0f, 14.0f));
+    run.Play();
+    run.Step(3, 1.0f / 60.0f);  // the bot has looked at the level
+    run.world.Destroy(coin.Game_Object());
+    run.Step(1, 1.0f / 60.0f);
+
+    EXPECT_LT(std::abs(Side_At(14.0f)), 0.9f) << "stayed on the centre line";
 }
