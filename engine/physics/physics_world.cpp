@@ -60,6 +60,7 @@ class Object_Pool {
     };
     void Grow() {
         chunks_.push_back(std::make_unique<Chunk>());
+        free_.reserve(chunks_.size() * Per_Chunk);
         auto* first = reinterpret_cast<btCollisionObject*>(chunks_.back()->Bytes);
         for (size_t i = Per_Chunk; i-- > 0;) free_.push_back(first + i);
     }
@@ -150,6 +151,8 @@ int Take_Slot(std::vector<T>& slots, std::vector<int>& free) {
         return s;
     }
     slots.emplace_back();
+    // The free list never holds more than the slots: it grows with them, not when one is freed.
+    if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
     return static_cast<int>(slots.size()) - 1;
 }
 
@@ -179,6 +182,7 @@ struct Physics_World::State : Transform_Watcher {
     std::vector<int> free_groups;
     std::vector<int> moved;              // groups whose transform moved since the last step
     std::vector<Ref<Collider>> pending;  // enabled since the last step
+    std::vector<Collider*> found;        // scratch for a body's volumes as it joins or goes
     size_t collider_count = 0;
     size_t body_count = 0;
     std::uint32_t next_seq = 1;
@@ -830,7 +834,8 @@ void Physics_World::Join(Rigid_Body& rb) {
         ++st.body_count;
     }
     // The live volumes that now belong to this body, static until now or waiting for it.
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = st.found;
+    found.clear();
     rb.Game_Object().Get_Components_In_Children(found);
     for (Collider* c : found) {
         if (c->Attached_Body() != &rb) continue;
@@ -855,8 +860,8 @@ void Physics_World::Leave(Rigid_Body& rb) {
     st.Release_Joints(b);
     st.Wake_Touching(s.Body.get());
     if (s.Body->isInWorld()) st.world.removeRigidBody(s.Body.get());
-    const std::vector<int> volumes = s.Colliders;
-    for (int ci : volumes) st.Remove_Collider(ci, false);
+    // Each removal takes its slot out of the list.
+    while (!s.Colliders.empty()) st.Remove_Collider(s.Colliders.front(), false);
     Body_Slot& again = st.bodies[static_cast<size_t>(b)];
     again.Body.reset();
     again.Shape.reset();
@@ -868,7 +873,8 @@ void Physics_World::Leave(Rigid_Body& rb) {
 }
 
 void Physics_World::Body_Removed(Rigid_Body& rb) {
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = state_->found;
+    found.clear();
     rb.Game_Object().Get_Components_In_Children(found);
     for (Collider* c : found)
         if (c->Is_Live() && c->physics_slot_ == No_Slot) Join_Now(*c);
