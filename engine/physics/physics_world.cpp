@@ -110,6 +110,7 @@ struct Body_Slot {
     float Mass = 1.0f, Drag = 0.0f, Angular_Drag = 0.0f;
     bool Needs_Write = false;
     bool Triggers_Awake = true;
+    bool Just_Joined = false;  // until its first step
 };
 
 struct Joint_Slot {
@@ -581,6 +582,14 @@ struct Physics_World::State : Transform_Watcher {
                 rb.Drag != s.Drag || rb.Angular_Drag != s.Angular_Drag)
                 Rebuild_Body(static_cast<int>(b));
             btRigidBody& body = *s.Body;
+            if (s.Just_Joined) {
+                s.Just_Joined = false;
+                // Nothing but a call moves a weightless body of triggers at rest: it starts asleep
+                // instead of staying awake through Bullet's deactivation time.
+                if (!s.Kinematic && !s.Gravity && s.Children.empty() && !s.Triggers.empty() &&
+                    body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero())
+                    body.setActivationState(ISLAND_SLEEPING);
+            }
             const Transform& t = rb.Transform();
             if (s.Kinematic) {
                 // Bullet takes the body's velocity from this move over the step.
@@ -829,6 +838,7 @@ void Physics_World::Join(Rigid_Body& rb) {
         s.Kinematic = rb.Is_Kinematic;
         s.Needs_Write = false;
         s.Triggers_Awake = true;
+        s.Just_Joined = true;
         rb.physics_slot_ = b;
         rb.body_ = s.Body.get();
         ++st.body_count;
