@@ -74,6 +74,10 @@ World::World(World_Options options) : options_(std::move(options)) {
     update_list_.reserve(256);
     late_update_list_.reserve(256);
     routines_.reserve(64);
+    free_routine_slots_.reserve(64);
+    // Room for a few items taken in one frame before the destruction's vectors first grow.
+    for (auto* v : {&destroy_queue_, &destroy_flush_, &destroy_subtrees_}) v->reserve(64);
+    parents_scratch_.reserve(64);
 }
 
 World::~World() {
@@ -639,6 +643,9 @@ Routine_Handle World::Start_Routine(Component& owner, Routine routine) {
     } else {
         idx = static_cast<std::uint32_t>(routines_.size());
         routines_.emplace_back();
+        // Grows with the table, so that ending a routine never allocates.
+        if (free_routine_slots_.capacity() < routines_.capacity())
+            free_routine_slots_.reserve(routines_.capacity());
     }
     Link_Routine(idx, owner);
     Routine_Slot& s = routines_[idx];
