@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::size_t Header_Bytes = 16;  // keeps the payload at Bullet's usual 16
 constexpr std::size_t Class_Step = 16;
-constexpr std::uint32_t Class_Count = 16;  // payloads up to 256 bytes: tree nodes, proxies
+// Payloads up to 1 KB: tree nodes, proxies, and the 1 KB stack a tree query takes for each
+// proxy made (a body that wakes outside the world comes back in).
+constexpr std::uint32_t Class_Count = 64;
 constexpr std::uint32_t Large = Class_Count;
 constexpr std::size_t Chunk_Bytes = 16 * 1024;
 

@@ -19,7 +19,7 @@ using physics_test::Physics_Fixture;
 
 TEST(Bullet_Pool, Blocks_Of_Every_Size_Keep_The_Alignment_Bullet_Asks_For) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16}, std::size_t{17},
-                                   std::size_t{48}, std::size_t{256}, std::size_t{257}, std::size_t{5000}})
+                                   std::size_t{48}, std::size_t{1024}, std::size_t{1025}, std::size_t{5000}})
         for (const int alignment : {1, 16, 32, 64}) {
             void* p = btAlignedAlloc(size, alignment);
             ASSERT_NE(p, nullptr);
