@@ -49,17 +49,11 @@ constexpr int Warm_Up_Frames = 90;     // into the run, once playing
 constexpr int Measured_Frames = 1200;  // 20 s of the run: well before any level's track ends
 constexpr int Level_Count = 5;
 
-// Bullet allocates through its own hooks, not operator new: count those too.
-void* Counted_Alloc(size_t size) {
-    ++bench::Allocation_Counter();
-    return std::malloc(size);
-}
+// Bullet's blocks come from the engine's pool (engine/physics/bullet_pool.h), which takes its
+// memory through operator new: the counter sees Bullet's allocations too.
+
 // Set while a measured frame runs; a debugger breaks on allocations under it.
 volatile bool Measuring = false;
-
-void Counted_Free(void* p) {
-    std::free(p);
-}
 
 std::string Level_Name(int level) {
     return "Level_" + std::to_string(level);
@@ -602,7 +596,6 @@ Level_Counts Count(int level) {
 
 int main(int argc, char** argv) {
     engine::Log::Set_Console(false);
-    btAlignedAllocSetCustom(Counted_Alloc, Counted_Free);
     benchmark::Initialize(&argc, argv);
 
     int most_objects = 1, most_items = 1;

@@ -27,14 +27,8 @@ constexpr float Speed = 10.0f;    // of the capsule
 constexpr float Window = 200.0f;  // the capsule runs this stretch of the track again and again
 constexpr int Boxes = 10;
 
-// Bullet allocates through its own hooks, not operator new: count those too.
-void* Counted_Alloc(size_t size) {
-    ++bench::Allocation_Counter();
-    return std::malloc(size);
-}
-void Counted_Free(void* p) {
-    std::free(p);
-}
+// Bullet's blocks come from the engine's pool (engine/physics/bullet_pool.h), which takes its
+// memory through operator new: the counter sees Bullet's allocations too.
 
 float Capsule_Z(long long step) {
     const float z = static_cast<float>(step) * Step * Speed;
@@ -137,7 +131,6 @@ struct Bare_Scene {
 
 void Physics_Step(benchmark::State& state) {
     engine::Log::Set_Console(false);
-    btAlignedAllocSetCustom(Counted_Alloc, Counted_Free);
     const int spheres = static_cast<int>(state.range(0));
     Engine_Scene ours(spheres);
     Bare_Scene bare(spheres);
@@ -195,15 +188,59 @@ void Sleeping_Collectables(benchmark::State& state) {
         o.Add_Component<engine::Sphere_Collider>().Is_Trigger = true;
     }
     std::vector<engine::Rigid_Body*> gems;
-    for (engine::Object* o : world.Root_Objects(world.Main_Scene())) gems.push_back(o->Get_Component<engine::Rigid_Body>());
+    for (engine::Object* o : world.Root_Objects(world.Main_Scene()))
+        gems.push_back(o->Get_Component<engine::Rigid_Body>());
     for (int i = 0; i < 200; ++i) world.Step(Step);  // they fall asleep at rest
     const std::size_t before = bench::Allocation_Count();
     for (auto _ : state) world.Step(Step);
     state.counters["ns_per_body_step"] = bench::Time_Per_Item(state, count);
-    state.counters["asleep"] = static_cast<double>(std::count_if(gems.begin(), gems.end(), [](auto* b) { return b->Is_Sleeping(); }));
+    state.counters["asleep"] = static_cast<double>(
+        std::count_if(gems.begin(), gems.end(), [](auto* b) { return b->Is_Sleeping(); }));
     state.counters["allocs_per_step"] = bench::Allocations_Per_Iteration(state, before);
 }
 BENCHMARK(Sleeping_Collectables)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A runner taking weightless trigger items as it touches them, each one destroyed at the end of
+// the frame: the steady step must not allocate for the item it loses.
+struct Item_Taker : engine::Component {
+    void On_Trigger_Enter(engine::Collider& other) override {
+        if (other.Game_Object().Name() == "Item") World().Destroy(other.Game_Object());
+    }
+};
+
+void Items_Taken(benchmark::State& state) {
+    engine::Log::Set_Console(false);
+    constexpr int Warm_Up = 300;
+    constexpr float Item_Spacing = 0.5f;
+    const int steps = Warm_Up + static_cast<int>(state.max_iterations);
+    const int count = static_cast<int>(static_cast<float>(steps) * Step * Speed / Item_Spacing) + 10;
+    bench::Headless_World world;
+    for (int i = 0; i < count; ++i) {
+        engine::Object& o = world.Create_Object("Item");
+        o.Transform().Set_Position(engine::vec3(0.0f, 1.0f, 1.0f + static_cast<float>(i) * Item_Spacing));
+        o.Add_Component<engine::Rigid_Body>().Use_Gravity = false;
+        o.Add_Component<engine::Sphere_Collider>().Is_Trigger = true;
+    }
+    engine::Object& runner = world.Create_Object("Runner");
+    runner.Add_Component<engine::Rigid_Body>().Is_Kinematic = true;
+    runner.Add_Component<engine::Capsule_Collider>();
+    runner.Add_Component<Item_Taker>();
+    const auto step_once = [&](long long step) {
+        runner.Transform().Set_Position(engine::vec3(0.0f, 1.0f, static_cast<float>(step) * Step * Speed));
+        world.Step(Step);
+    };
+    long long step = 0;
+    for (; step < Warm_Up; ++step) step_once(step);
+    const std::size_t objects = world.Object_Count();
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) step_once(step++);
+    const double allocs = bench::Allocations_Per_Iteration(state, before);
+    state.counters["allocs_per_step"] = allocs;
+    state.counters["taken_per_step"] =
+        static_cast<double>(objects - world.Object_Count()) / static_cast<double>(state.iterations());
+    if (allocs != 0.0) state.SkipWithError("taking an item allocated");
+}
+BENCHMARK(Items_Taken)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

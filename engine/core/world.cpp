@@ -74,6 +74,10 @@ World::World(World_Options options) : options_(std::move(options)) {
     update_list_.reserve(256);
     late_update_list_.reserve(256);
     routines_.reserve(64);
+    free_routine_slots_.reserve(64);
+    // Room for a few items taken in one frame before the destruction's vectors first grow.
+    for (auto* v : {&destroy_queue_, &destroy_flush_, &destroy_subtrees_}) v->reserve(64);
+    parents_scratch_.reserve(64);
 }
 
 World::~World() {
@@ -401,7 +405,9 @@ void World::Destroy_Now(std::vector<Object*>& objects) {
     std::erase_if(component_destroy_queue_, dying);
     // Each surviving parent is compacted once, however many of its children go.
     bool roots_changed = false;
-    std::vector<Transform*> parents;
+    // No hook runs between filling and reading it, so a nested batch cannot disturb it.
+    std::vector<Transform*>& parents = parents_scratch_;
+    parents.clear();
     for (Object* o : objects) {
         if (Transform* p = o->transform_.parent_) {
             if (!p->Owner().being_destroyed_) parents.push_back(p);
@@ -431,8 +437,10 @@ void World::Destroy_Now(std::vector<Object*>& objects) {
 }
 
 void World::Flush_Destroyed() {
+    // The queues swap with vectors kept across frames, so neither loses its capacity.
     while (!component_destroy_queue_.empty()) {
-        std::vector<Component*> queue;
+        std::vector<Component*>& queue = component_flush_;
+        queue.clear();
         queue.swap(component_destroy_queue_);
         for (Component* c : queue) {
             if (c->destroyed_) continue;
@@ -454,11 +462,14 @@ void World::Flush_Destroyed() {
             Object& o = c->Game_Object();
             std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
+        queue.clear();
     }
     while (!destroy_queue_.empty()) {
-        std::vector<Object*> queue;
+        std::vector<Object*>& queue = destroy_flush_;
+        queue.clear();
         queue.swap(destroy_queue_);
-        std::vector<Object*> all;
+        std::vector<Object*>& all = destroy_subtrees_;
+        all.clear();
         for (Object* o : queue) {
             // Skip objects whose ancestor is also queued; the ancestor's subtree takes them.
             bool covered = false;
@@ -466,7 +477,9 @@ void World::Flush_Destroyed() {
                 if (p->Owner().destroy_requested_) covered = true;
             if (!covered) Collect_Subtree(*o, all);
         }
+        queue.clear();
         Destroy_Now(all);
+        all.clear();
     }
 }
 
@@ -630,6 +643,9 @@ Routine_Handle World::Start_Routine(Component& owner, Routine routine) {
     } else {
         idx = static_cast<std::uint32_t>(routines_.size());
         routines_.emplace_back();
+        // Grows with the table, so that ending a routine never allocates.
+        if (free_routine_slots_.capacity() < routines_.capacity())
+            free_routine_slots_.reserve(routines_.capacity());
     }
     Link_Routine(idx, owner);
     Routine_Slot& s = routines_[idx];

@@ -204,6 +204,11 @@ class World {
 
     std::vector<Object*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
+    // Scratch for the end-of-frame destruction, kept so that it allocates only while growing.
+    std::vector<Object*> destroy_flush_;
+    std::vector<Object*> destroy_subtrees_;
+    std::vector<Component*> component_flush_;
+    std::vector<Transform*> parents_scratch_;
 
     std::vector<Routine_Slot> routines_;
     std::vector<std::uint32_t> free_routine_slots_;

@@ -60,6 +60,7 @@ class Object_Pool {
     };
     void Grow() {
         chunks_.push_back(std::make_unique<Chunk>());
+        free_.reserve(chunks_.size() * Per_Chunk);
         auto* first = reinterpret_cast<btCollisionObject*>(chunks_.back()->Bytes);
         for (size_t i = Per_Chunk; i-- > 0;) free_.push_back(first + i);
     }
@@ -109,6 +110,7 @@ struct Body_Slot {
     float Mass = 1.0f, Drag = 0.0f, Angular_Drag = 0.0f;
     bool Needs_Write = false;
     bool Triggers_Awake = true;
+    bool Just_Joined = false;  // until its first step
 };
 
 struct Joint_Slot {
@@ -150,6 +152,8 @@ int Take_Slot(std::vector<T>& slots, std::vector<int>& free) {
         return s;
     }
     slots.emplace_back();
+    // The free list never holds more than the slots: it grows with them, not when one is freed.
+    if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
     return static_cast<int>(slots.size()) - 1;
 }
 
@@ -179,6 +183,7 @@ struct Physics_World::State : Transform_Watcher {
     std::vector<int> free_groups;
     std::vector<int> moved;              // groups whose transform moved since the last step
     std::vector<Ref<Collider>> pending;  // enabled since the last step
+    std::vector<Collider*> found;        // scratch for a body's volumes as it joins or goes
     size_t collider_count = 0;
     size_t body_count = 0;
     std::uint32_t next_seq = 1;
@@ -577,6 +582,14 @@ struct Physics_World::State : Transform_Watcher {
                 rb.Drag != s.Drag || rb.Angular_Drag != s.Angular_Drag)
                 Rebuild_Body(static_cast<int>(b));
             btRigidBody& body = *s.Body;
+            if (s.Just_Joined) {
+                s.Just_Joined = false;
+                // Nothing but a call moves a weightless body of triggers at rest: it starts asleep
+                // instead of staying awake through Bullet's deactivation time.
+                if (!s.Kinematic && !s.Gravity && s.Children.empty() && !s.Triggers.empty() &&
+                    body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero())
+                    body.setActivationState(ISLAND_SLEEPING);
+            }
             const Transform& t = rb.Transform();
             if (s.Kinematic) {
                 // Bullet takes the body's velocity from this move over the step.
@@ -825,12 +838,14 @@ void Physics_World::Join(Rigid_Body& rb) {
         s.Kinematic = rb.Is_Kinematic;
         s.Needs_Write = false;
         s.Triggers_Awake = true;
+        s.Just_Joined = true;
         rb.physics_slot_ = b;
         rb.body_ = s.Body.get();
         ++st.body_count;
     }
     // The live volumes that now belong to this body, static until now or waiting for it.
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = st.found;
+    found.clear();
     rb.Game_Object().Get_Components_In_Children(found);
     for (Collider* c : found) {
         if (c->Attached_Body() != &rb) continue;
@@ -855,8 +870,8 @@ void Physics_World::Leave(Rigid_Body& rb) {
     st.Release_Joints(b);
     st.Wake_Touching(s.Body.get());
     if (s.Body->isInWorld()) st.world.removeRigidBody(s.Body.get());
-    const std::vector<int> volumes = s.Colliders;
-    for (int ci : volumes) st.Remove_Collider(ci, false);
+    // Each removal takes its slot out of the list.
+    while (!s.Colliders.empty()) st.Remove_Collider(s.Colliders.front(), false);
     Body_Slot& again = st.bodies[static_cast<size_t>(b)];
     again.Body.reset();
     again.Shape.reset();
@@ -868,7 +883,8 @@ void Physics_World::Leave(Rigid_Body& rb) {
 }
 
 void Physics_World::Body_Removed(Rigid_Body& rb) {
-    std::vector<Collider*> found;
+    std::vector<Collider*>& found = state_->found;
+    found.clear();
     rb.Game_Object().Get_Components_In_Children(found);
     for (Collider* c : found)
         if (c->Is_Live() && c->physics_slot_ == No_Slot) Join_Now(*c);

@@ -56,6 +56,31 @@ TEST_F(Rigid_Bodies, A_Sleeping_Body_Falls_When_What_It_Rests_On_Goes) {
     EXPECT_LT(box.Position().y, 0.3f);
 }
 
+// A collectable: nothing moves it until the magnet pulls, so it must not pay for being awake.
+TEST_F(Rigid_Bodies, A_Weightless_Body_Of_Triggers_At_Rest_Joins_Asleep_And_Wakes_When_Pushed) {
+    const auto item = [&](const std::string& name, vec3 at, bool gravity) -> engine::Rigid_Body& {
+        engine::Object& o = Make(name, at);
+        auto& b = o.Add_Component<engine::Rigid_Body>();
+        b.Use_Gravity = gravity;
+        o.Add_Component<engine::Sphere_Collider>().Is_Trigger = true;
+        return b;
+    };
+    engine::Rigid_Body& still = item("Still", vec3(0.0f), false);
+    engine::Rigid_Body& falling = item("Falling", vec3(5.0f, 0.0f, 0.0f), true);
+    engine::Rigid_Body& thrown = item("Thrown", vec3(10.0f, 0.0f, 0.0f), false);
+    thrown.Set_Velocity(vec3(1.0f, 0.0f, 0.0f));
+    Frames(1);
+    EXPECT_TRUE(still.Is_Sleeping());
+    EXPECT_FALSE(falling.Is_Sleeping()) << "gravity moves it";
+    EXPECT_FALSE(thrown.Is_Sleeping()) << "it was given a velocity before its first step";
+    EXPECT_GT(thrown.Position().x, 10.0f);
+
+    still.Add_Impulse(vec3(0.0f, 0.0f, 2.0f));
+    Frames(5);
+    EXPECT_FALSE(still.Is_Sleeping());
+    EXPECT_NEAR(still.Position().z, 2.0f * 5 * Step, 1e-4f);
+}
+
 struct Impulse_Case {
     float Mass;
     vec3 Impulse;
