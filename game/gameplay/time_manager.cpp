@@ -10,8 +10,12 @@
 ENGINE_REGISTER_COMPONENT(Time_Manager);
 
 namespace {
-constexpr float Normal_Physics_Step = 0.02f;
+// The step keeps pace with the time scale, so a frame takes as many physics steps, and a
+// per-step impulse pulls as hard, in slow motion as at normal speed, and after it.
+void Step_With_Time_Scale(engine::Clock& clock) {
+    clock.Fixed_Delta_Time = clock.Time_Scale * engine::Clock::Default_Fixed_Delta_Time;
 }
+}  // namespace
 
 void Time_Manager::Reflect(engine::Fields& f) {
     f.Field("waitTime", waitTime)
@@ -22,8 +26,7 @@ void Time_Manager::Reflect(engine::Fields& f) {
 void Time_Manager::DoSlowmotion() {
     engine::Clock& clock = World().Time();
     clock.Time_Scale = slowdownFactor;
-    // Only the time scale ramps back; the shorter physics step stays for the rest of the run.
-    clock.Fixed_Delta_Time = clock.Time_Scale * Normal_Physics_Step;
+    Step_With_Time_Scale(clock);
     SlowTime = true;
 }
 
@@ -42,11 +45,15 @@ engine::Routine Time_Manager::WaitAndMotionNormal() {
             clock.Time_Scale = 1.0f;
             SlowTime = false;
         }
+        Step_With_Time_Scale(clock);
         co_await engine::Wait_Frame();
     }
 }
 
 void Time_Manager::On_Destroy() {
     // The ramp dies with its level; the next level must not inherit slow motion.
-    if (SlowTime) World().Time().Time_Scale = 1.0f;
+    if (!SlowTime) return;
+    engine::Clock& clock = World().Time();
+    clock.Time_Scale = 1.0f;
+    Step_With_Time_Scale(clock);
 }
