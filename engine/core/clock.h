@@ -12,7 +12,7 @@ struct Clock {
     float Maximum_Delta_Time = 1.0f / 3.0f;
     // After a hitch the simulation falls behind rather than spending the next frames catching
     // up: a frame simulates at most this many default-length steps' worth of game time. Counted
-    // in time, not steps, so that a shortened step (slow motion keeps one) is never cut short
+    // in time, not steps, so that a shortened step (slow motion shortens it) is never cut short
     // in an ordinary frame; at least one step runs.
     int Maximum_Physics_Steps = 8;
 
