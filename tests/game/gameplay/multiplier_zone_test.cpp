@@ -168,7 +168,7 @@ TEST_F(Multiplier_Zone_Test, Entering_Draws_From_All_But_The_Last_Material_And_P
 }
 
 // The enemy flies through zones on the real physics: a kinematic body with a solid sphere.
-struct Recording_Test : Multiplier_Zone_Test {
+struct Multiplier_Recording_Test : Multiplier_Zone_Test {
     Final_Multipler* zones[3] = {};
     engine::Rigid_Body* body = nullptr;
     Enemy* enemy = nullptr;
@@ -195,7 +195,7 @@ struct Recording_Test : Multiplier_Zone_Test {
     void Go_Into(int number) { Go(zones[number - 1]->Transform().Position()); }
 };
 
-TEST_F(Recording_Test, Entering_The_Same_Zone_Twice_Flashes_Twice_Records_Once) {
+TEST_F(Multiplier_Recording_Test, Entering_The_Same_Zone_Twice_Flashes_Twice_Records_Once) {
     Go_Into(1);
     EXPECT_EQ(Colour(*zones[0]), Red);
     EXPECT_EQ(overlap->multipler_count, std::vector<int>{1});
@@ -213,7 +213,7 @@ TEST_F(Recording_Test, Entering_The_Same_Zone_Twice_Flashes_Twice_Records_Once) 
 }
 
 // Bouncing back into an earlier zone for the first time makes it the recorded one.
-TEST_F(Recording_Test, Keeps_The_Zone_Most_Recently_Entered_For_The_First_Time) {
+TEST_F(Multiplier_Recording_Test, Keeps_The_Zone_Most_Recently_Entered_For_The_First_Time) {
     Go_Into(3);
     Go_Into(2);
     EXPECT_EQ(overlap->multipler_count, (std::vector<int>{3, 2}));
@@ -223,7 +223,7 @@ TEST_F(Recording_Test, Keeps_The_Zone_Most_Recently_Entered_For_The_First_Time) 
     EXPECT_EQ(enemy->Get_Triggered_Multipler_Number(), 2);
 }
 
-TEST_F(Recording_Test, A_Volume_That_Is_No_Zone_Records_And_Animates_Nothing) {
+TEST_F(Multiplier_Recording_Test, A_Volume_That_Is_No_Zone_Records_And_Animates_Nothing) {
     engine::Object& plain_object = Make("Plain", vec3(0, 0, -5));
     plain_object.Add_Component<physics_test::Trigger_Recorder>().Log = &Events;
     auto& plain = plain_object.Add_Component<engine::Sphere_Collider>();
