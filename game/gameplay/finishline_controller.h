@@ -1,6 +1,29 @@
 #pragma once
-// The row of numbered multiplier zones after the duel; the finale fills it in. Nothing in
-// the run calls it.
-#include "engine/core/component.h"
+// The row of multiplier zones after the duel: numbers them 1, 2, 3, ... in hierarchy order
+// and gives each the label sprite of the same rank from the "Brandvex_Multiplier" folder.
+#include <string_view>
+#include <vector>
 
-class FinishLine_Controller : public engine::Component {};
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+
+class Final_Multipler;
+
+// Under the assets folder, beside the UI sprites.
+inline constexpr std::string_view Multiplier_Sprite_Folder = "sprites/Brandvex_Multiplier";
+
+// Names with their digit runs compared as numbers, so "x10" comes after "x9".
+bool Natural_Name_Less(std::string_view a, std::string_view b);
+
+class FinishLine_Controller : public engine::Component {
+  public:
+    std::vector<Final_Multipler*> Final_Multiplers;
+    // The label sprites in natural name order.
+    std::vector<engine::Resource_Path> spriteArray;
+
+    void Awake() override;
+    void Check_Data(engine::Data_Check& check) const override;
+
+  private:
+    void Set_Multiplers();
+};
