@@ -167,7 +167,7 @@ TEST_F(Multiplier_Zone_Test, Entering_Draws_From_All_But_The_Last_Material_And_P
     EXPECT_EQ(none.Transform().Local_Scale(), rest);
 }
 
-// The enemy flies through zones on the real physics: a kinematic body with a solid sphere.
+// The enemy flies through zones on the real physics: a weightless body with a solid sphere.
 struct Multiplier_Recording_Test : Multiplier_Zone_Test {
     Final_Multipler* zones[3] = {};
     engine::Rigid_Body* body = nullptr;
@@ -186,6 +186,9 @@ struct Multiplier_Recording_Test : Multiplier_Zone_Test {
         bone.Add_Component<engine::Sphere_Collider>().Radius = 0.5f;
         enemy = &body->Game_Object().Add_Component<Enemy>();
         overlap = &bone.Add_Component<OnTrigger_Overlap>();
+        // In flight the ragdoll is on: its volumes are enabled (the enemy starts with them off).
+        body->Use_Gravity = false;
+        enemy->RagDollKontrol(true);
         Frames(2);
     }
     void Go(vec3 at) {
