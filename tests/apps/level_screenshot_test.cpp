@@ -80,14 +80,7 @@ class Level_Shots : public ::testing::Test {
         fs::remove_all(data_);
     }
     void Step(int frames) { test::Step_Frames(*world_, frames); }
-    engine::Image_Data Shot(const std::string& name) {
-        engine::Image_Data img;
-        renderer_->Capture_Next_Frame(&img);
-        world_->Step(1.0f / 60);
-        std::string error;
-        EXPECT_TRUE(engine::Write_Png(fs::path(RUNNER_ARTEFACT_DIR) / (name + ".png"), img, error)) << error;
-        return img;
-    }
+    engine::Image_Data Shot(const std::string& name) { return test::Shot(*world_, *renderer_, name); }
     // The main scene's own flow: home presses play, the game section loads level 1 and plays.
     void Play_First_Level() {
         for (int i = 0; i < 600 && !(Quorv::Game_Control && Quorv::Game_Control->Playing); ++i) Step(1);

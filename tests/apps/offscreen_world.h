@@ -3,10 +3,14 @@
 // tests that look at the game's pictures. Renderer is null where no OpenGL ES 3.0 context exists.
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 #include "engine/platform/standard_systems.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
 
 namespace test {
@@ -28,6 +32,17 @@ inline Offscreen_World Make_Offscreen_World(const std::filesystem::path& data_di
     engine::Add_Standard_Systems(*w.World, ao);
     w.Renderer = w.World->Get_System<engine::Renderer>();
     return w;
+}
+
+// Steps one frame, keeps its picture as <name>.png among the test artefacts and returns it.
+inline engine::Image_Data Shot(engine::World& world, engine::Renderer& renderer, const std::string& name) {
+    engine::Image_Data img;
+    renderer.Capture_Next_Frame(&img);
+    world.Step(1.0f / 60);
+    std::string error;
+    EXPECT_TRUE(engine::Write_Png(std::filesystem::path(RUNNER_ARTEFACT_DIR) / (name + ".png"), img, error))
+        << error;
+    return img;
 }
 
 }  // namespace test

@@ -78,16 +78,7 @@ class Screens : public ::testing::Test {
         fs::remove_all(data_);
     }
     void Step(int frames) { test::Step_Frames(*world_, frames); }
-    engine::Image_Data Shot(const char* name) {
-        engine::Image_Data img;
-        renderer_->Capture_Next_Frame(&img);
-        world_->Step(1.0f / 60);
-        std::string error;
-        EXPECT_TRUE(
-            engine::Write_Png(fs::path(RUNNER_ARTEFACT_DIR) / (std::string(name) + ".png"), img, error))
-            << error;
-        return img;
-    }
+    engine::Image_Data Shot(const char* name) { return test::Shot(*world_, *renderer_, name); }
 
     test::Quiet_Log quiet_;
     fs::path data_;

@@ -17,7 +17,7 @@
 #include "engine/haptics/haptic_recorder.h"
 #include "engine/haptics/sdl_controller_haptics.h"
 #include "tests/engine/audio/audio_test_util.h"
-#include "tests/engine/core/special_files.h"
+#include "tests/engine/core/non_file_entries.h"
 
 using namespace audio_test;
 using engine::Audio_Call_Kind;
@@ -146,8 +146,8 @@ TEST_F(Audio_World, Bad_Clip_Logs_The_File_And_Object_And_Stays_Silent) {
 }
 
 // These used to block the start (a FIFO) or read without end (a device).
-TEST_F(Audio_World, Special_Files_At_A_Clip_Name_Are_Named_And_The_Source_Stays_Silent) {
-    for (const auto& c : test_support::Make_Special_Files(assets.Root / "sounds", ".wav")) {
+TEST_F(Audio_World, Non_File_Entrys_At_A_Clip_Name_Are_Named_And_The_Source_Stays_Silent) {
+    for (const auto& c : test_support::Make_Non_File_Entries(assets.Root / "sounds", ".wav")) {
         const std::string clip = "sounds/" + c.Name;
         engine::Log_Capture log;
         world->Begin_Batch();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/engine/core/special_files.h"
+#include "tests/engine/core/non_file_entries.h"
 #include "tests/engine/services/temp_dir.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(Resource_File, Reads_A_Regular_File_Whole_Also_Through_A_Link) {
 // end, or an abort.
 TEST(Resource_File, Refuses_What_Is_Not_A_Regular_File_Or_Is_Too_Large) {
     Temp_Dir dir;
-    auto cases = test_support::Make_Special_Files(dir.Path(), ".png");
+    auto cases = test_support::Make_Non_File_Entries(dir.Path(), ".png");
     test_support::Write_Bytes(dir.Path() / "big.json", std::string(101, 'x'));
     cases.push_back({"big.json", "larger than the limit of 100 bytes"});
     cases.push_back({"missing.png", "cannot open (No such file or directory)"});

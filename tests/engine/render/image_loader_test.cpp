@@ -8,7 +8,7 @@
 #include <array>
 #include <fstream>
 
-#include "tests/engine/core/special_files.h"
+#include "tests/engine/core/non_file_entries.h"
 
 namespace {
 
@@ -125,10 +125,10 @@ TEST_F(Render_Image_Loader, A_Header_Claiming_Too_Many_Pixels_Is_Refused_Before_
 }
 
 // A folder, a FIFO or an endless device under a sprite's name used to block or fill memory.
-TEST_F(Render_Image_Loader, Special_Files_At_A_Sprite_Name_Are_Named_And_The_Rest_Load) {
+TEST_F(Render_Image_Loader, Non_File_Entrys_At_A_Sprite_Name_Are_Named_And_The_Rest_Load) {
     std::string error;
     ASSERT_TRUE(engine::Write_Png(dir / "good.png", Checker(2, 2), error)) << error;
-    const auto cases = test_support::Make_Special_Files(dir, ".png");
+    const auto cases = test_support::Make_Non_File_Entries(dir, ".png");
     for (const auto& [name, reason] : cases) {
         EXPECT_FALSE(engine::Load_Image(dir / name, error)) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;

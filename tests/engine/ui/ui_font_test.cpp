@@ -10,7 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_font_check.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/core/special_files.h"
+#include "tests/engine/core/non_file_entries.h"
 #include "tests/engine/services/temp_dir.h"
 #include "tests/test_support.h"
 
@@ -211,7 +211,7 @@ TEST(UI_Font, A_Bad_Preferred_Font_Falls_Back_To_The_System_One_And_Says_Why) {
     Font_Bytes cut = *intact;
     cut.B.resize(cut.B.size() / 2);
     test_support::Write_Bytes(dir.Path() / "cut.ttf", {cut.B.begin(), cut.B.end()});
-    auto cases = test_support::Make_Special_Files(dir.Path(), ".ttf");
+    auto cases = test_support::Make_Non_File_Entries(dir.Path(), ".ttf");
     cases.insert(cases.begin(), {"cut.ttf", "runs past the end of the file"});
     cases.push_back({"missing.ttf", ""});
     for (const auto& c : cases) {
