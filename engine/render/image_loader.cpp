@@ -1,5 +1,7 @@
 #include "engine/render/image_loader.h"
 
+#include "engine/core/natural_order.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -123,9 +125,35 @@ std::vector<Sprite> Load_Sprites(const std::filesystem::path& folder, std::vecto
             errors.push_back(std::move(error));
     }
     if (ec) errors.push_back(shown + ": cannot list sprites (" + ec.message() + ")");
-    std::sort(sprites.begin(), sprites.end(),
-              [](const Sprite& a, const Sprite& b) { return a.Name < b.Name; });
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const Sprite& a, const Sprite& b) { return Natural_Name_Less(a.Name, b.Name); });
     return sprites;
+}
+
+std::vector<std::string> List_Sprite_Names(const std::filesystem::path& folder,
+                                           std::vector<std::string>& errors) {
+    std::vector<std::string> names;
+    const auto shown = "\"" + folder.generic_string() + "\"";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        errors.push_back(shown + ": cannot list sprites (" + ec.message() + ")");
+        return names;
+    }
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() != ".png") continue;
+        std::error_code type_ec;
+        if (!std::filesystem::is_regular_file(path, type_ec)) {
+            errors.push_back("\"" + path.generic_string() + "\": not a regular file");
+            continue;
+        }
+        names.push_back(path.stem().string());
+    }
+    if (ec) errors.push_back(shown + ": cannot list sprites (" + ec.message() + ")");
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return Natural_Name_Less(a, b); });
+    return names;
 }
 
 }  // namespace engine

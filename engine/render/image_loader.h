@@ -25,7 +25,11 @@ struct Sprite {
     std::string Name;  // file name without extension
     Image_Data Image;
 };
-// Every .png directly in the folder, sorted by name; entries that fail are named in errors.
+// Every .png directly in the folder, in natural name order (engine/core/natural_order.h:
+// "x9" before "x10"); entries that fail are named in errors.
 std::vector<Sprite> Load_Sprites(const std::filesystem::path& folder, std::vector<std::string>& errors);
+// The names (without extension) of the same sprites in the same order, without reading them.
+std::vector<std::string> List_Sprite_Names(const std::filesystem::path& folder,
+                                           std::vector<std::string>& errors);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "engine/render/material.h"
 #include "engine/render/render_scene.h"
 
 namespace engine {
@@ -10,7 +11,17 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(Mesh_Renderer);
 
 void Mesh_Renderer::Reflect(Fields& f) {
-    f.Field("Mesh", Mesh).Field("Base_Color", Base_Color).Field("Emission", Emission).Field("Unlit", Unlit);
+    f.Field("Mesh", Mesh)
+        .Field("Base_Color", Base_Color)
+        .Field("Emission", Emission)
+        .Field("Unlit", Unlit)
+        .Field("Material", Material);
+}
+
+void Mesh_Renderer::Set_Material(const engine::Material& material) {
+    Base_Color = material.Base_Color;
+    Emission = material.Emission;
+    Unlit = material.Unlit;
 }
 
 void Mesh_Renderer::On_Enable() {

@@ -5,14 +5,20 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh_data.h"
 
 namespace engine {
 
+struct Material;
+
 class Mesh_Renderer : public Component {
   public:
     Mesh_Kind Mesh = Mesh_Kind::Box;
+    // A material asset; when set, it replaces Base_Color, Emission and Unlit at load (a
+    // path that cannot be read is a load error naming the file, the object and the field).
+    Resource_Path Material;
     vec4 Base_Color{1.0f};
     vec3 Emission{0.0f};
     bool Unlit = false;
@@ -21,6 +27,8 @@ class Mesh_Renderer : public Component {
     void On_Enable() override;
     void On_Disable() override;
 
+    // Draws with the material's colour, emission and lighting from now on.
+    void Set_Material(const engine::Material& material);
     // A mesh built by game code; sets Mesh to Custom. Null draws nothing.
     void Set_Mesh(std::shared_ptr<const Mesh_Data> mesh);
     // The custom mesh, or the built-in one for Mesh.

@@ -13,6 +13,11 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Particle_Effect);
 
+std::span<const std::string_view> Enum_Names(Simulation_Space) {
+    static constexpr std::string_view names[] = {"World", "Local"};
+    return names;
+}
+
 namespace {
 // Visual randomness of its own, so effects never shift the game's seeded sequence.
 std::uint32_t next_seed = 0x9E3779B9u;
@@ -41,7 +46,8 @@ void Particle_Effect::Reflect(Fields& f) {
         .Field("Start_Color", Start_Color)
         .Field("End_Color", End_Color)
         .Field("Gravity", Gravity)
-        .Field("Max_Particles", Max_Particles);
+        .Field("Max_Particles", Max_Particles)
+        .Field("Space", Space);
 }
 
 void Particle_Effect::Awake() {

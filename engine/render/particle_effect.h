@@ -5,12 +5,19 @@
 // camera-facing discs. Storage is made up front for Max_Particles.
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace engine {
+
+// World: particles are left behind where they were emitted (smoke, sparks). Local: they
+// live in the object's own space and are drawn through its transform, so they move, turn
+// and stretch with it (a beam whose length follows its object's z scale).
+enum class Simulation_Space { World, Local };
+std::span<const std::string_view> Enum_Names(Simulation_Space);
 
 struct Particle {
     vec3 Position{0.0f};
@@ -33,6 +40,7 @@ class Particle_Effect : public Component {
     vec4 End_Color{1.0f, 1.0f, 1.0f, 0.0f};
     float Gravity = 0.0f;     // multiples of 9.81 m/s^2 downwards
     int Max_Particles = 100;  // storage is resized only when this changes
+    Simulation_Space Space = Simulation_Space::World;
 
     void Reflect(Fields& f) override;
     void Awake() override;

@@ -1,7 +1,6 @@
 #include "game/gameplay/finishline_controller.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "engine/core/component_registry.h"
@@ -17,50 +16,12 @@ ENGINE_REGISTER_COMPONENT(FinishLine_Controller);
 
 namespace {
 
-bool Is_Digit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// The folder's sprite names in natural order; unreadable files are named in errors.
+// The folder's sprite names in natural order; unreadable entries are named in errors.
 std::vector<std::string> Label_Names(const engine::World& world, std::vector<std::string>& errors) {
-    std::vector<engine::Sprite> sprites =
-        engine::Load_Sprites(world.Options().Assets_Root / Multiplier_Sprite_Folder, errors);
-    std::vector<std::string> names;
-    names.reserve(sprites.size());
-    for (engine::Sprite& s : sprites) names.push_back(std::move(s.Name));
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return Natural_Name_Less(a, b); });
-    return names;
+    return engine::List_Sprite_Names(world.Options().Assets_Root / Multiplier_Sprite_Folder, errors);
 }
 
 }  // namespace
-
-bool Natural_Name_Less(std::string_view a, std::string_view b) {
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (Is_Digit(a[i]) && Is_Digit(b[j])) {
-            // Compare digit runs by value without converting: leading zeros skipped, then by
-            // length, then digit by digit; equal values fall back to the shorter run first.
-            size_t ai = i, bj = j;
-            while (ai < a.size() && a[ai] == '0') ++ai;
-            while (bj < b.size() && b[bj] == '0') ++bj;
-            size_t ae = ai, be = bj;
-            while (ae < a.size() && Is_Digit(a[ae])) ++ae;
-            while (be < b.size() && Is_Digit(b[be])) ++be;
-            if (ae - ai != be - bj) return ae - ai < be - bj;
-            const int c = a.substr(ai, ae - ai).compare(b.substr(bj, be - bj));
-            if (c != 0) return c < 0;
-            if (ae - i != be - j) return ae - i < be - j;
-            i = ae;
-            j = be;
-            continue;
-        }
-        if (a[i] != b[j]) return a[i] < b[j];
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
 
 void FinishLine_Controller::Awake() {
     Final_Multiplers.clear();

@@ -12,9 +12,6 @@ class Final_Multipler;
 // Under the assets folder, beside the UI sprites.
 inline constexpr std::string_view Multiplier_Sprite_Folder = "sprites/Brandvex_Multiplier";
 
-// Names with their digit runs compared as numbers, so "x10" comes after "x9".
-bool Natural_Name_Less(std::string_view a, std::string_view b);
-
 class FinishLine_Controller : public engine::Component {
   public:
     std::vector<Final_Multipler*> Final_Multiplers;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/data_check.h"
+#include "engine/core/natural_order.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/png_writer.h"
 #include "engine/ui/ui_image.h"
@@ -31,7 +32,7 @@ TEST(Natural_Name_Less, Orders_Digit_Runs_By_Value) {
         {"x01", "x1", false},  {"x1", "x01", true},  {"a", "b", true},    {"x10", "y1", true},
         {"x2b", "x2a", false}, {"", "x", true},      {"x", "", false},    {"x99", "x100", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Natural_Name_Less(c.a, c.b), c.less) << c.a << " < " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(engine::Natural_Name_Less(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
 const vec4 Red{1, 0, 0, 1}, Green{0, 1, 0, 1}, Blue{0, 0, 1, 1}, Grey{0.5f, 0.5f, 0.5f, 1};
