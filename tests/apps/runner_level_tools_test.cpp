@@ -47,6 +47,11 @@ class Level_Tools : public ::testing::Test {
             const std::string name = "Flow_Level_" + std::to_string(i) + ".json";
             fs::copy_file(from / name, dir / "scenes" / name);
         }
+        // A level with its finale, for the rules and the run that need one.
+        fs::copy_file(from / "Flow_Level_Finale.json", dir / "scenes" / "Flow_Level_Finale.json");
+        fs::create_directories(dir / "animations");
+        fs::copy_file(fs::path(RUNNER_TEST_DATA) / "animations" / "Pusher.json",
+                      dir / "animations" / "Pusher.json");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -147,34 +152,39 @@ TEST_F(Level_Tools, ARunWithAnEmptyLevelListStopsAtTheMainScene) {
 }
 
 TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
-    // The flow from the start: the small main scene gets its loader.
+    // The flow from the start: the small main scene gets its loader, and its first level a finale
+    // whose enemy wins with its first push (this main scene has no touch surface for the taps).
     Edit("Main", [](json& s) {
         json& sections = Object(s, "Section_Control");
         sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
         sections["children"].push_back(
             {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
+        Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale";
     });
     const fs::path report = dir / "report.ndjson";
     const test::Run_Result r = test::Run_Command(Runner() + " --bot --levels 1 --headless --assets \"" +
                                                  dir.string() + "\" --data-dir \"" + (dir / "data").string() +
                                                  "\" --report \"" + report.string() + "\"");
     EXPECT_EQ(r.Exit_Code, 0) << r.Output;
-    EXPECT_NE(r.Output.find("bot: level 0 | Flow_Level_1 | frames "), std::string::npos) << r.Output;
-    EXPECT_NE(r.Output.find("| final fight"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("bot: level 0 | Flow_Level_Finale | frames "), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("| failed | duel lost | multiplier 0 | coins paid 0"), std::string::npos)
+        << r.Output;
     std::ifstream in(report);
     std::string line;
     ASSERT_TRUE(std::getline(in, line)) << "one row";
     const json row = json::parse(line);
     EXPECT_EQ(row["level"], 0);
-    EXPECT_EQ(row["scene"], "Flow_Level_1");
-    EXPECT_EQ(row["result"], "final fight");
+    EXPECT_EQ(row["scene"], "Flow_Level_Finale");
+    EXPECT_EQ(row["result"], "failed");
+    EXPECT_EQ(row["duel"], "lost");
     EXPECT_GE(row["frames"].get<int>(), 1);
-    for (const char* key : {"blue_balls", "red_balls", "evolution_stage", "coins", "traps_hit"})
+    for (const char* key :
+         {"blue_balls", "red_balls", "evolution_stage", "coins", "traps_hit", "multiplier", "coins_paid"})
         EXPECT_EQ(row[key], 0) << key;
     EXPECT_FALSE(std::getline(in, line)) << "--levels 1 ends the run after one level";
 }
 
-// Until a level has its finale nothing ends it, so asking for more levels must not run for ever.
+// A level without its finale never ends, so asking for more levels must not run for ever.
 TEST_F(Level_Tools, TheBotStopsAtAFinalFightThatCannotEnd) {
     Edit("Main", [](json& s) {
         json& sections = Object(s, "Section_Control");
@@ -187,7 +197,8 @@ TEST_F(Level_Tools, TheBotStopsAtAFinalFightThatCannotEnd) {
                           "\" --data-dir \"" + (dir / "data").string() + "\"");
     EXPECT_EQ(r.Exit_Code, 0) << r.Output;
     EXPECT_NE(r.Output.find("bot: Flow_Level_1 has no finale yet, so the run cannot go past its final fight; "
-                            "stopping after 1 of 3 levels"),
+                            "stopping after 0 of 3 levels"),
               std::string::npos)
         << r.Output;
+    EXPECT_EQ(r.Output.find("bot: level 0"), std::string::npos) << "no row for a level that did not end";
 }
