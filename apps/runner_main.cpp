@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
+#include "game/core/game_control.h"
 #include "game/core/level_check.h"
 #include "game/core/quorv.h"
 #include "game/gameplay/level_control.h"
@@ -51,14 +52,14 @@ class Runner_Game : public engine::App_Game {
     // A level without its finale never ends: asking for more levels than that would run for ever.
     bool Stuck_In_Final_Fight() const {
         const Level_Control* level = Quorv::Level_Control;
-        if (bot_->Levels_Ended() == 0 || !level ||
-            level->Current_Section != e_Level_Section::Final_Fight_Section)
-            return false;
-        if (level->Level_Elements && level->Level_Elements->Projectile_Control) return false;
+        if (!level || level->Current_Section != e_Level_Section::Final_Fight_Section) return false;
+        const Level_Elements* elements = level->Level_Elements;
+        if (elements && elements->Projectile_Control && elements->Final_Enemy) return false;
+        const std::string scene = Quorv::Game_Control ? Quorv::Game_Control->Current_Scene_Name : "";
         std::printf(
             "bot: %s has no finale yet, so the run cannot go past its final fight; stopping after %d of %lld "
             "levels\n",
-            std::string(bot_->Rows().back().Scene).c_str(), bot_->Levels_Ended(), levels_);
+            scene.c_str(), bot_->Levels_Ended(), levels_);
         return true;
     }
 

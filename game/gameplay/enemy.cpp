@@ -82,6 +82,11 @@ void Enemy::Push_Enemy() {
     push_game_time_ = World().Time().Time;
 }
 
+void Enemy::Play_Push_Animation() {
+    if (!Enemy_Animator || !Enemy_Animator->Enabled() || !Enemy_Animator->Has_State("Push")) return;
+    Enemy_Animator->Play("Push");
+}
+
 void Enemy::Set_Enable_Animator(bool is_enable) {
     if (Enemy_Animator) Enemy_Animator->Set_Enabled(is_enable);
 }

@@ -19,8 +19,10 @@ class Enemy : public engine::Component {
     engine::Collider* Main_Collider = nullptr;
     std::vector<engine::Collider*> Child_Colliders;
     std::vector<engine::Rigid_Body*> Child_RigidBodies;
+    // The duel's rhythm: the growth of the enemy's beam per push and the seconds of game time
+    // between pushes (a period, not a rate).
     float Enemy_Push_Coefficient = 0.05f;
-    float Enemy_Attack_Frequency = 1.0f;  // seconds of game time between pushes
+    float Enemy_Attack_Frequency = 1.0f;
     // Relative to the main body's height at creation.
     float Kill_Height = -20.0f;
     float Max_Flight_Time = 8.0f;  // seconds of game time after the push
@@ -36,6 +38,9 @@ class Enemy : public engine::Component {
     void Set_Triggered_Multipler_Number(int number) { Triggered_Multipler_Number = number; }
     int Get_Triggered_Multipler_Number() const { return Triggered_Multipler_Number; }
     bool Is_Pushable() const { return is_Pushable; }
+    // A visual for each push of its beam: "Push", when the animator has that state and still
+    // drives the pose (not once the enemy is knocked away).
+    void Play_Push_Animation();
 
   private:
     void Push_Enemy();

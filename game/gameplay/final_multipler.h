@@ -1,18 +1,23 @@
 #pragma once
 // One multiplier zone of the finish line: its coefficient (set by FinishLine_Controller) and
-// the colours it may flash to when the knocked-away enemy flies through it.
+// the materials it may flash to when the knocked-away enemy flies through it.
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/math.h"
+#include "engine/core/fields.h"
+
+namespace engine {
+struct Material;
+}
 
 class Final_Multipler : public engine::Component {
   public:
     int Multipler_Coefficient = 0;
-    // Base colours for the Mesh_Renderer on this object.
-    std::vector<engine::vec4> Materials;
+    // Material files for the Mesh_Renderer on this object ("materials/Zone_Gold.json").
+    std::vector<engine::Resource_Path> Materials;
 
     void Reflect(engine::Fields& f) override;
+    void Awake() override;
     void Check_Data(engine::Data_Check& check) const override;
 
     // On every entry, repeated ones too.
@@ -22,4 +27,7 @@ class Final_Multipler : public engine::Component {
     void Animate_Multipler();
     void Change_MultiplerZone_Color();
     int Select_Random_Material() const;
+
+    // Materials resolved at creation, entry by entry; null where a file could not be read.
+    std::vector<const engine::Material*> Loaded_Materials;
 };

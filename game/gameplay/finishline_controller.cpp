@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/image_loader.h"
-#include "engine/ui/ui_image.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/gameplay/final_multipler.h"
 
 ENGINE_REGISTER_COMPONENT(FinishLine_Controller);
@@ -50,12 +50,13 @@ void FinishLine_Controller::Set_Multiplers() {
     for (size_t k = 0; k < Final_Multiplers.size(); ++k) {
         Final_Multipler& zone = *Final_Multiplers[k];
         zone.Multipler_Coefficient = static_cast<int>(k) + 1;
-        engine::UI_Image* label = zone.Game_Object().Get_Component_In_Children<engine::UI_Image>();
+        engine::Sprite_Renderer* label =
+            zone.Game_Object().Get_Component_In_Children<engine::Sprite_Renderer>();
         if (!label) continue;
         if (k < spriteArray.size()) {
             label->Set_Sprite(spriteArray[k]);
         } else {
-            // No label for this rank: show nothing rather than a bare rectangle.
+            // No label for this rank: show nothing rather than a stray one.
             label->Set_Sprite({});
             label->Set_Enabled(false);
         }

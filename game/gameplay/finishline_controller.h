@@ -1,6 +1,7 @@
 #pragma once
 // The row of multiplier zones after the duel: numbers them 1, 2, 3, ... in hierarchy order
-// and gives each the label sprite of the same rank from the "Brandvex_Multiplier" folder.
+// and shows on each zone's first Sprite_Renderer the label of the same rank from the
+// "Brandvex_Multiplier" folder; a zone past the last label shows none.
 #include <string_view>
 #include <vector>
 

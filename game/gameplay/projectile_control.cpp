@@ -4,7 +4,9 @@
 #include "engine/core/fields.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
+#include "game/gameplay/enemy.h"
 #include "game/gameplay/level_control.h"
+#include "game/gameplay/level_elements.h"
 #include "game/gameplay/level_section.h"
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/projectile.h"
@@ -17,14 +19,17 @@ void Check_Duel() {
     if (Quorv::Level_Control) Quorv::Level_Control->Check_Final_Section();
 }
 
+Enemy* Final_Enemy() {
+    const Level_Control* level = Quorv::Level_Control;
+    return level && level->Level_Elements ? level->Level_Elements->Final_Enemy : nullptr;
+}
+
 }  // namespace
 
 void Projectile_Control::Reflect(engine::Fields& f) {
     // A duel without its two beams is meaningless.
     f.Field("Player_Project", Player_Project, engine::Required)
-        .Field("Enemy_Project", Enemy_Project, engine::Required)
-        .Field("Enemy_Push_Coefficient", Enemy_Push_Coefficient)
-        .Field("Enemy_Attack_Frequency", Enemy_Attack_Frequency);
+        .Field("Enemy_Project", Enemy_Project, engine::Required);
 }
 
 void Projectile_Control::Awake() {
@@ -70,16 +75,22 @@ void Projectile_Control::Enemy_Projectile_Scale(engine::vec3 player_scale_vector
 }
 
 void Projectile_Control::Enemy_Push_Magic_Projectile() {
-    Start_Routine(Enemy_Push_Numerator(Enemy_Attack_Frequency));
+    // Level_Elements reports a duel without its enemy; there is then nobody to push back.
+    const Enemy* enemy = Final_Enemy();
+    if (!enemy) return;
+    Start_Routine(Enemy_Push_Numerator(enemy->Enemy_Attack_Frequency));
 }
 
 engine::Routine Projectile_Control::Enemy_Push_Numerator(float waitTime) {
-    const float c = Enemy_Push_Coefficient;
+    // Both values hold for the whole duel, whatever the enemy's fields do meanwhile.
+    const Enemy* enemy = Final_Enemy();
+    const float c = enemy ? enemy->Enemy_Push_Coefficient : 0.0f;
     while (Quorv::Level_Control &&
            Quorv::Level_Control->Current_Section == e_Level_Section::Final_Fight_Section) {
         co_await engine::Wait_Seconds(waitTime);
         // Lands even when the duel was decided during the wait; the check then ignores it.
         Player_Projectile_Scale(Enemy_Project->Set_Attack_Scale_Projectile(c));
+        if (Enemy* pusher = Final_Enemy()) pusher->Play_Push_Animation();
         Check_Duel();
     }
 }

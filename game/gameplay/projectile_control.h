@@ -1,7 +1,8 @@
 #pragma once
 // The projectile duel: a tug of war between the player's and the enemy's beam whose depths
 // always add up to Total_Scale_Lenght. Taps push the player's beam, a routine pushes the
-// enemy's at a fixed rhythm; the level controller decides the duel after every push.
+// enemy's at the rhythm of the level's final enemy; the level controller decides the duel
+// after every push.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,10 +17,6 @@ class Projectile_Control : public engine::Component {
     ::Projectile* Enemy_Project = nullptr;
     std::vector<::Projectile*> Projectile_List;
     float Total_Scale_Lenght = 2.0f;
-    // The enemy's push step and the seconds of game time between its pushes. Kept here
-    // until the final enemy carries them.
-    float Enemy_Push_Coefficient = 0.05f;
-    float Enemy_Attack_Frequency = 1.0f;
 
     void Awake() override;
     // Switches the beams on and sizes them from the carried blue balls.
@@ -27,7 +24,8 @@ class Projectile_Control : public engine::Component {
     void Activate_Projectile_List();
     void Deactivate_Projectile_List();
     void Init_Scale_Length_Projectiles();
-    // Starts the enemy's timed pushes; they run while the level is in its final fight.
+    // Starts the enemy's timed pushes, at the step and period of Level_Elements.Final_Enemy;
+    // they run while the level is in its final fight.
     void Enemy_Push_Magic_Projectile();
     // One push of the player, on a tap in the final fight.
     void Player_Push_Magic_Projectile();

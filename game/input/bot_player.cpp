@@ -14,14 +14,21 @@
 #include "engine/track/spline_mesh_tiling.h"
 #include "engine/track/spline_path.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/gameplay/character_control.h"
 #include "game/gameplay/collectable.h"
+#include "game/gameplay/enemy.h"
 #include "game/gameplay/evolve_progress.h"
 #include "game/gameplay/level_control.h"
+#include "game/gameplay/level_elements.h"
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/trap.h"
+#include "game/ui/level_completed_screen.h"
+#include "game/ui/level_failed_screen.h"
+#include "game/ui/ui_control.h"
 
 ENGINE_REGISTER_COMPONENT(Bot_Player);
 
@@ -41,6 +48,7 @@ constexpr int Lanes = 17;
 // frame is straight while the track bends, and items roll a little after they are gathered.
 constexpr float Window_Slack = 3.0f;
 constexpr float Track_Sample_Step = 1.0f;  // track units between the points items are matched to
+constexpr double Result_Pause = 0.5;       // seconds of real time on a result screen before next
 
 std::string Quoted(const std::string& s) {
     std::string out = "\"";
@@ -97,7 +105,9 @@ std::string Bot_Row::Text() const {
     return "bot: level " + std::to_string(Level_Index) + " | " + Scene + " | frames " +
            std::to_string(Frames) + " | blue balls " + std::to_string(Blue_Balls) + " | red balls " +
            std::to_string(Red_Balls) + " | stage " + std::to_string(Evolution_Stage) + " | coins " +
-           std::to_string(Coins) + " | traps hit " + std::to_string(Traps_Hit) + " | " + Result;
+           std::to_string(Coins) + " | traps hit " + std::to_string(Traps_Hit) + " | " + Result + " | duel " +
+           Duel + " | multiplier " + std::to_string(Multiplier) + " | coins paid " +
+           std::to_string(Coins_Paid);
 }
 
 std::string Bot_Row::Json() const {
@@ -107,7 +117,9 @@ std::string Bot_Row::Json() const {
            ", \"red_balls\": " + std::to_string(Red_Balls) +
            ", \"evolution_stage\": " + std::to_string(Evolution_Stage) +
            ", \"coins\": " + std::to_string(Coins) + ", \"traps_hit\": " + std::to_string(Traps_Hit) +
-           ", \"result\": " + Quoted(Result) + "}";
+           ", \"result\": " + Quoted(Result) + ", \"duel\": " + Quoted(Duel) +
+           ", \"multiplier\": " + std::to_string(Multiplier) +
+           ", \"coins_paid\": " + std::to_string(Coins_Paid) + "}";
 }
 
 void Bot_Player::Reflect(engine::Fields& f) {
@@ -129,14 +141,14 @@ void Bot_Player::On_Destroy() {
 }
 
 void Bot_Player::On_Level_Completed() {
-    End_Level("completed");
+    End_Level(true);
 }
 
 void Bot_Player::On_Level_Failed() {
-    End_Level("failed");
+    End_Level(false);
 }
 
-void Bot_Player::End_Level(const char* result) {
+void Bot_Player::End_Level(bool won) {
     if (Row_Done) return;
     const Game_Control* game = Quorv::Game_Control;
     if (!game) return;
@@ -153,7 +165,14 @@ void Bot_Player::End_Level(const char* result) {
         if (player->Evolve_Progress) row.Evolution_Stage = player->Evolve_Progress->evolve_Level;
         if (player->Character_Control) row.Traps_Hit = player->Character_Control->Obstacle_Hit_Count;
     }
-    row.Result = result;
+    row.Result = won ? "completed" : "failed";
+    row.Duel = won ? "won" : "lost";
+    // Heard before the player pays out, so the level's coins are still the collected ones.
+    const Level_Control* level = Quorv::Level_Control;
+    if (won && level && level->Level_Elements && level->Level_Elements->Final_Enemy) {
+        row.Multiplier = level->Level_Elements->Final_Enemy->Get_Triggered_Multipler_Number();
+        row.Coins_Paid = row.Multiplier * row.Coins;
+    }
     engine::Log::Info(row.Text());
     Rows_.push_back(std::move(row));
 }
@@ -169,6 +188,18 @@ void Bot_Player::Update() {
     }
     if (!game->Playing) {
         if (Finger_Down) Release();
+        const engine::Component* next = Next_Button();
+        if (!next) {
+            Result_Shown_At = -1.0;
+            return;
+        }
+        // A short look at the result, as a player would take, then the next button.
+        const double now = World().Time().Unscaled_Time;
+        if (Result_Shown_At < 0.0) Result_Shown_At = now;
+        if (now - Result_Shown_At >= Result_Pause) {
+            Press_Next(*next);
+            Result_Shown_At = -1.0;
+        }
         return;
     }
     ++Frames;
@@ -179,11 +210,27 @@ void Bot_Player::Update() {
         Steer(*player, *level);
         return;
     }
-    if (level->Current_Section == e_Level_Section::Final_Fight_Section) {
-        // Until the finale can be won or lost, its beginning is the level's end.
-        End_Level("final fight");
-        Tap();
+    if (level->Current_Section == e_Level_Section::Final_Fight_Section) Tap();
+}
+
+const engine::Component* Bot_Player::Next_Button() const {
+    const UI_Control* ui = Quorv::UI_Control;
+    if (!ui) return nullptr;
+    const engine::Component* screens[] = {ui->Level_Completed_Screen, ui->Level_Failed_Screen};
+    for (const engine::Component* screen : screens) {
+        if (!screen || !screen->Game_Object().Active_In_Hierarchy()) continue;
+        if (const auto* button = screen->Game_Object().Get_Component_In_Children<engine::UI_Button>())
+            return button;
     }
+    return nullptr;
+}
+
+void Bot_Player::Press_Next(const engine::Component& button) {
+    const auto* rect = button.Game_Object().Get_Component<engine::Rect_Transform>();
+    if (!rect) return;
+    Finger = rect->Screen_Rect().Center();
+    engine::Push_Pointer_Down(World(), Finger);
+    engine::Push_Pointer_Up(World(), Finger);
 }
 
 void Bot_Player::Press() {

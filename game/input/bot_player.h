@@ -2,7 +2,8 @@
 // The game's QA finger: plays levels through the same path as a player's finger, by
 // putting pointer events in the engine's queue for the touch surface. It only looks at the
 // scene to decide: it steers towards collectables ahead and away from traps, taps in the
-// final fight, and records one row per level's end.
+// final fight, records one row per level's end and, after a short pause, presses the result
+// screen's next button, so the flow goes on to the next level (or home and the same level).
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@ struct Bot_Row {
     int Evolution_Stage = 0;
     int Coins = 0;
     int Traps_Hit = 0;
-    std::string Result;  // "final fight", "completed" or "failed"
+    std::string Result;  // "completed" or "failed"
+    std::string Duel;    // "won" or "lost"
+    int Multiplier = 0;  // the enemy's last new zone; 0 when lost
+    int Coins_Paid = 0;  // Multiplier × the level's coins, paid on top; 0 when lost
 
     std::string Text() const;
     // One JSON object, no line break.
@@ -48,13 +52,16 @@ class Bot_Player : public engine::Component {
   private:
     void On_Level_Completed();
     void On_Level_Failed();
-    void End_Level(const char* result);
+    void End_Level(bool won);
     void Steer(Player_Control& player, Level_Control& level);
     void Gather(const Player_Control& player, Level_Control& level);
     float Choose_Lateral(const Player_Control& player, float current, float bound);
     void Tap();
     void Press();
     void Release();
+    // The next button of the result screen on show, if any.
+    const engine::Component* Next_Button() const;
+    void Press_Next(const engine::Component& button);
 
     std::vector<Bot_Row> Rows_;
     engine::Scene_Handle Level_Scene;  // the level the frames and the row belong to
@@ -64,6 +71,7 @@ class Bot_Player : public engine::Component {
     bool Drag_Begun = false;
     engine::vec2 Finger{0.0f};
     double Next_Tap = 0.0;
+    double Result_Shown_At = -1.0;  // unscaled time the result screen was first seen; -1 none
     // The level's items and traps, gathered once per level and sorted by their distance along
     // the track, so that a frame looks only at the stretch ahead of the runner.
     struct Track_Item {

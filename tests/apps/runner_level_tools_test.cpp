@@ -47,6 +47,17 @@ class Level_Tools : public ::testing::Test {
             const std::string name = "Flow_Level_" + std::to_string(i) + ".json";
             fs::copy_file(from / name, dir / "scenes" / name);
         }
+        // A level with its finale, for the rules and the run that need one.
+        fs::copy_file(from / "Flow_Level_Finale.json", dir / "scenes" / "Flow_Level_Finale.json");
+        fs::create_directories(dir / "animations");
+        fs::copy_file(fs::path(RUNNER_TEST_DATA) / "animations" / "Pusher.json",
+                      dir / "animations" / "Pusher.json");
+        fs::create_directories(dir / "materials");
+        for (const char* m : {"Zone.json", "Bad.json"})
+            fs::copy_file(fs::path(RUNNER_TEST_DATA) / "materials" / m, dir / "materials" / m);
+        fs::create_directories(dir / "sprites" / "Brandvex_Multiplier");
+        fs::copy_file(fs::path(RUNNER_TEST_DATA) / "ui" / "sprites" / "red_blue.png",
+                      dir / "sprites" / "Brandvex_Multiplier" / "x1.png");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -128,6 +139,67 @@ TEST_F(Level_Tools, EachBrokenRuleIsNamedByFileObjectAndField) {
     }
 }
 
+// The finale's rules on a level that has one (the first in the list).
+TEST_F(Level_Tools, EachBrokenRuleOfTheFinaleIsNamedByFileObjectAndField) {
+    Edit("Main",
+         [](json& s) { Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale"; });
+    const test::Run_Result whole = Check();
+    ASSERT_EQ(whole.Exit_Code, 0) << whole.Output;
+
+    struct Case {
+        const char* Rule;
+        std::function<void(json&)> Change;
+        std::string Says;
+    };
+    const std::string file = "scenes/Flow_Level_Finale.json: ";
+    const Case cases[] = {
+        {"the enemy's main body",
+         [](json& s) { Object(s, "Enemy")["components"][0].erase("Main_Rigidbody"); },
+         file + "object \"Enemy\": Enemy: field \"Main_Rigidbody\""},
+        {"the enemy's animator", [](json& s) { Object(s, "Enemy")["components"].erase(1); },
+         file + "object \"Enemy\": Enemy: field \"Enemy_Animator\""},
+        {"both beams", [](json& s) { Object(s, "Duel")["components"][0].erase("Enemy_Project"); },
+         file + "object \"Duel\": Projectile_Control: field \"Enemy_Project\": required reference"},
+        {"the finale's enemy",
+         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Final_Enemy"); },
+         file + "object \"Level_Elements\": Level_Elements: field \"Final_Enemy\""},
+        {"the finale's duel",
+         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Projectile_Control"); },
+         file + "object \"Level_Elements\": Level_Elements: field \"Projectile_Control\""},
+        {"the finale's zones",
+         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("FinishLine_Controller"); },
+         file + "object \"Level_Elements\": Level_Elements: field \"FinishLine_Controller\""},
+        {"a label per zone",
+         [](json& s) {
+             json zone = Object(s, "Finish_Line")["children"][0];
+             zone["name"] = "Zone_2";
+             Object(s, "Finish_Line")["children"].push_back(zone);
+         },
+         file + "object \"Finish_Line\": FinishLine_Controller: field \"spriteArray\": fewer label sprites"},
+        {"a zone's materials",
+         [](json& s) {
+             Object(s, "Finish_Line")["children"][0]["components"][2]["Materials"] = json::array();
+         },
+         file + "object \"Finish_Line/Zone_1\": Final_Multipler: field \"Materials\""},
+        {"a material that reads",
+         [](json& s) {
+             Object(s, "Finish_Line")["children"][0]["components"][2]["Materials"] = {"materials/Zone.json",
+                                                                                      "materials/Bad.json"};
+         },
+         file + "object \"Finish_Line/Zone_1\": Final_Multipler: field \"Materials[1]\": materials/Bad.json"},
+    };
+    const fs::path level = dir / "scenes" / "Flow_Level_Finale.json";
+    const json intact = Read(level);
+    for (const Case& c : cases) {
+        Write(level, intact);
+        Edit("Flow_Level_Finale", c.Change);
+        const test::Run_Result r = Check();
+        EXPECT_EQ(r.Exit_Code, 1) << c.Rule << ": " << r.Output;
+        EXPECT_NE(r.Output.find(c.Says), std::string::npos) << c.Rule << ": " << r.Output;
+        EXPECT_NE(r.Output.find(": 1 problems"), std::string::npos) << c.Rule << ": " << r.Output;
+    }
+}
+
 TEST_F(Level_Tools, TheShippedAssetsPass) {
     if (!fs::exists(fs::path(RUNNER_SOURCE_ASSETS_DIR) / "scenes" / "Level_1.json"))
         GTEST_SKIP() << "the levels are not in assets/scenes yet";
@@ -147,34 +219,39 @@ TEST_F(Level_Tools, ARunWithAnEmptyLevelListStopsAtTheMainScene) {
 }
 
 TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
-    // The flow from the start: the small main scene gets its loader.
+    // The flow from the start: the small main scene gets its loader, and its first level a finale
+    // whose enemy wins with its first push (this main scene has no touch surface for the taps).
     Edit("Main", [](json& s) {
         json& sections = Object(s, "Section_Control");
         sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
         sections["children"].push_back(
             {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
+        Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale";
     });
     const fs::path report = dir / "report.ndjson";
     const test::Run_Result r = test::Run_Command(Runner() + " --bot --levels 1 --headless --assets \"" +
                                                  dir.string() + "\" --data-dir \"" + (dir / "data").string() +
                                                  "\" --report \"" + report.string() + "\"");
     EXPECT_EQ(r.Exit_Code, 0) << r.Output;
-    EXPECT_NE(r.Output.find("bot: level 0 | Flow_Level_1 | frames "), std::string::npos) << r.Output;
-    EXPECT_NE(r.Output.find("| final fight"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("bot: level 0 | Flow_Level_Finale | frames "), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("| failed | duel lost | multiplier 0 | coins paid 0"), std::string::npos)
+        << r.Output;
     std::ifstream in(report);
     std::string line;
     ASSERT_TRUE(std::getline(in, line)) << "one row";
     const json row = json::parse(line);
     EXPECT_EQ(row["level"], 0);
-    EXPECT_EQ(row["scene"], "Flow_Level_1");
-    EXPECT_EQ(row["result"], "final fight");
+    EXPECT_EQ(row["scene"], "Flow_Level_Finale");
+    EXPECT_EQ(row["result"], "failed");
+    EXPECT_EQ(row["duel"], "lost");
     EXPECT_GE(row["frames"].get<int>(), 1);
-    for (const char* key : {"blue_balls", "red_balls", "evolution_stage", "coins", "traps_hit"})
+    for (const char* key :
+         {"blue_balls", "red_balls", "evolution_stage", "coins", "traps_hit", "multiplier", "coins_paid"})
         EXPECT_EQ(row[key], 0) << key;
     EXPECT_FALSE(std::getline(in, line)) << "--levels 1 ends the run after one level";
 }
 
-// Until a level has its finale nothing ends it, so asking for more levels must not run for ever.
+// A level without its finale never ends, so asking for more levels must not run for ever.
 TEST_F(Level_Tools, TheBotStopsAtAFinalFightThatCannotEnd) {
     Edit("Main", [](json& s) {
         json& sections = Object(s, "Section_Control");
@@ -187,7 +264,8 @@ TEST_F(Level_Tools, TheBotStopsAtAFinalFightThatCannotEnd) {
                           "\" --data-dir \"" + (dir / "data").string() + "\"");
     EXPECT_EQ(r.Exit_Code, 0) << r.Output;
     EXPECT_NE(r.Output.find("bot: Flow_Level_1 has no finale yet, so the run cannot go past its final fight; "
-                            "stopping after 1 of 3 levels"),
+                            "stopping after 0 of 3 levels"),
               std::string::npos)
         << r.Output;
+    EXPECT_EQ(r.Output.find("bot: level 0"), std::string::npos) << "no row for a level that did not end";
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "engine/core/natural_order.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/png_writer.h"
-#include "engine/ui/ui_image.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/final_multipler.h"
 #include "game/gameplay/finishline_controller.h"
@@ -38,7 +39,8 @@ TEST(Natural_Name_Less, Orders_Digit_Runs_By_Value) {
 const vec4 Red{1, 0, 0, 1}, Green{0, 1, 0, 1}, Blue{0, 0, 1, 1}, Grey{0.5f, 0.5f, 0.5f, 1};
 
 // An assets folder of the running test's own (tests run in parallel processes) holding four
-// label sprites, named so that plain name order differs from natural order.
+// label sprites, named so that plain name order differs from natural order, and the zones'
+// materials: Red, Green, Blue and a damaged Bad.
 engine::World_Options Options_With_Labels() {
     const fs::path root = fs::path(RUNNER_ARTEFACT_DIR) / "multiplier_zone" /
                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -50,6 +52,12 @@ engine::World_Options Options_With_Labels() {
         EXPECT_TRUE(
             engine::Write_Png(root / Multiplier_Sprite_Folder / (std::string(n) + ".png"), pixel, error))
             << error;
+    fs::create_directories(root / "materials");
+    for (const auto& [name, text] : {std::pair{"Red", "{\"Base_Color\": [1, 0, 0, 1]}"},
+                                     std::pair{"Green", "{\"Base_Color\": [0, 1, 0, 1]}"},
+                                     std::pair{"Blue", "{\"Base_Color\": [0, 0, 1, 1], \"Unlit\": true}"},
+                                     std::pair{"Bad", "{\"Base_Color\": \"red\"}"}})
+        std::ofstream(root / "materials" / (std::string(name) + ".json")) << text;
     return test::Test_Options(root.string());
 }
 
@@ -68,24 +76,27 @@ struct Multiplier_Zone_Test : ::testing::Test {
         o.Transform().Set_Position(at);
         return o;
     }
-    // A static trigger box with a mesh and, below it, a label image.
-    Final_Multipler& Zone(const std::string& name, float z, std::vector<vec4> materials = {Red, Green},
+    // A static trigger box with a mesh and, below it, a label sprite; materials by file name.
+    Final_Multipler& Zone(const std::string& name, float z,
+                          std::vector<std::string> materials = {"Red", "Green"},
                           engine::Object* parent = nullptr) {
+        W.Begin_Batch();  // the materials are set before the zone's creation reads them
         engine::Object& o = Make(name, vec3(0, 0, z), parent ? parent : row);
         o.Add_Component<engine::Mesh_Renderer>().Base_Color = Grey;
         auto& box = o.Add_Component<engine::Box_Collider>();
         box.Is_Trigger = true;
-        Make(name + "_Label", vec3(0), &o).Add_Component<engine::UI_Image>();
+        Make(name + "_Label", vec3(0), &o).Add_Component<engine::Sprite_Renderer>();
         auto& zone = o.Add_Component<Final_Multipler>();
         zone.Multipler_Coefficient = 99;  // the controller's numbering wins
-        zone.Materials = std::move(materials);
+        for (const std::string& m : materials) zone.Materials.push_back({"materials/" + m + ".json"});
+        W.End_Batch();
         return zone;
     }
     static vec4 Colour(const Final_Multipler& z) {
         return z.Game_Object().Get_Component<engine::Mesh_Renderer>()->Base_Color;
     }
-    static engine::UI_Image& Label(const Final_Multipler& z) {
-        return *z.Game_Object().Get_Component_In_Children<engine::UI_Image>();
+    static engine::Sprite_Renderer& Label(const Final_Multipler& z) {
+        return *z.Game_Object().Get_Component_In_Children<engine::Sprite_Renderer>();
     }
 };
 
@@ -94,7 +105,7 @@ struct Multiplier_Zone_Test : ::testing::Test {
 TEST_F(Multiplier_Zone_Test, Numbers_And_Labels_Zones_In_Hierarchy_Order) {
     row = &Make("FinishLine", vec3(0));
     Final_Multipler& a = Zone("A", 0);
-    Final_Multipler& b = Zone("B", 1, {Red}, &a.Game_Object());
+    Final_Multipler& b = Zone("B", 1, {"Red"}, &a.Game_Object());
     Final_Multipler& off = Zone("Off", 2);
     off.Game_Object().Set_Active(false);
     Final_Multipler& c = Zone("C", 3);
@@ -126,6 +137,7 @@ TEST_F(Multiplier_Zone_Test, Zones_Without_Label_Or_Materials_Are_Reported_And_S
     for (int k = 0; k < 3; ++k) Zone("Z" + std::to_string(k), static_cast<float>(k));
     Final_Multipler& a = Zone("A", 3);
     Final_Multipler& b = Zone("B", 4, {});
+    Final_Multipler& c = Zone("C", 5, {"Red", "Bad", "Missing"});
     auto& line = row->Add_Component<FinishLine_Controller>();
 
     EXPECT_EQ(Label(a).Sprite.Path, Label_Path("x10"));
@@ -133,33 +145,44 @@ TEST_F(Multiplier_Zone_Test, Zones_Without_Label_Or_Materials_Are_Reported_And_S
     EXPECT_TRUE(Label(b).Sprite.Empty());
     EXPECT_FALSE(Label(b).Enabled());
     EXPECT_EQ(b.Multipler_Coefficient, 5);
+    EXPECT_FALSE(Label(c).Enabled());
 
     engine::Data_Check check;
     line.Check_Data(check);
     a.Check_Data(check);
     b.Check_Data(check);
-    ASSERT_EQ(check.Problems().size(), 2u);
+    c.Check_Data(check);
+    ASSERT_EQ(check.Problems().size(), 4u);
     EXPECT_EQ(check.Problems()[0].Field, "spriteArray");
-    EXPECT_NE(check.Problems()[0].Message.find("(4 < 5)"), std::string::npos);
+    EXPECT_NE(check.Problems()[0].Message.find("(4 < 6)"), std::string::npos);
     EXPECT_EQ(check.Problems()[1].Field, "Materials");
     EXPECT_NE(check.Problems()[1].Object_Path.find("B"), std::string::npos);
+    EXPECT_EQ(check.Problems()[2].Field, "Materials[1]");
+    EXPECT_NE(check.Problems()[2].Message.find("materials/Bad.json"), std::string::npos)
+        << check.Problems()[2].Message;
+    EXPECT_EQ(check.Problems()[3].Field, "Materials[2]");
+    EXPECT_NE(check.Problems()[3].Message.find("materials/Missing.json"), std::string::npos);
 }
 
 // The last material is never drawn: two always give the first, one gives it too, none keeps
 // the colour. Every entry punches the zone's scale, which comes back exactly.
 TEST_F(Multiplier_Zone_Test, Entering_Draws_From_All_But_The_Last_Material_And_Punches) {
     row = &Make("FinishLine", vec3(0));
-    Final_Multipler& two = Zone("Two", 0, {Red, Green});
-    Final_Multipler& one = Zone("One", 1, {Blue});
+    Final_Multipler& two = Zone("Two", 0, {"Red", "Green"});
+    Final_Multipler& one = Zone("One", 1, {"Blue"});
     Final_Multipler& none = Zone("None", 2, {});
+    Final_Multipler& bad = Zone("Bad", 3, {"Bad", "Red"});
     for (int i = 0; i < 50; ++i) {
         two.Enter_MultiplerZone();
         EXPECT_EQ(Colour(two), Red);
     }
     one.Enter_MultiplerZone();
     EXPECT_EQ(Colour(one), Blue);
+    EXPECT_TRUE(one.Game_Object().Get_Component<engine::Mesh_Renderer>()->Unlit) << "the whole material";
     none.Enter_MultiplerZone();
     EXPECT_EQ(Colour(none), Grey);
+    bad.Enter_MultiplerZone();  // draws the damaged one: nothing to swap in
+    EXPECT_EQ(Colour(bad), Grey);
 
     const vec3 rest = none.Transform().Local_Scale();
     Frames(3);

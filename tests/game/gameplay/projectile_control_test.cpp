@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/render/particle_effect.h"
+#include "game/gameplay/enemy.h"
 #include "game/gameplay/projectile.h"
 #include "tests/game/gameplay/run_test_world.h"
 
@@ -10,9 +12,10 @@ namespace {
 
 using engine::vec3;
 
-// A level with both beams laid out along z, the player's at depth 0.8 and the enemy's at 1.2.
+// A level with both beams laid out along z, the player's at depth 0.8 and the enemy's at 1.2,
+// and the final enemy that sets the duel's rhythm.
 struct Duel {
-    Duel() {
+    explicit Duel(const std::string& assets = RUNNER_SOURCE_ASSETS_DIR) : run(assets) {
         run.world.Begin_Batch();
         engine::Object& root = run.level->Game_Object();
         player_beam = &run.Add<Projectile>("Player_Beam", &root);
@@ -20,8 +23,10 @@ struct Duel {
         control = &run.Add<Projectile_Control>("Projectiles", &root);
         control->Player_Project = player_beam;
         control->Enemy_Project = enemy_beam;
+        enemy = &run.Add<Enemy>("Enemy", &root);
         run.world.End_Batch();
         run.elements->Projectile_Control = control;
+        run.elements->Final_Enemy = enemy;
         player_beam->Transform().Set_Local_Scale(vec3(1, 1, 0.8f));
         enemy_beam->Transform().Set_Local_Scale(vec3(1, 0.5f, 1.2f));
         failed = 0;
@@ -40,14 +45,15 @@ struct Duel {
     Projectile* player_beam = nullptr;
     Projectile* enemy_beam = nullptr;
     Projectile_Control* control = nullptr;
+    Enemy* enemy = nullptr;
     static inline int failed = 0;
 };
 
 TEST(Projectile_Control_Test, Defaults_And_The_List_Filled_At_Creation) {
     Duel d;
     EXPECT_FLOAT_EQ(d.control->Total_Scale_Lenght, 2.0f);
-    EXPECT_FLOAT_EQ(d.control->Enemy_Push_Coefficient, 0.05f);
-    EXPECT_FLOAT_EQ(d.control->Enemy_Attack_Frequency, 1.0f);
+    EXPECT_FLOAT_EQ(d.enemy->Enemy_Push_Coefficient, 0.05f);
+    EXPECT_FLOAT_EQ(d.enemy->Enemy_Attack_Frequency, 1.0f);
     ASSERT_EQ(d.control->Projectile_List.size(), 2u);
     EXPECT_EQ(d.control->Projectile_List[0], d.player_beam);
     EXPECT_EQ(d.control->Projectile_List[1], d.enemy_beam);
@@ -130,13 +136,13 @@ TEST(Projectile_Control_Test, A_Tap_Pushes_By_The_Players_Coefficient_And_Wins_A
 TEST(Projectile_Control_Test,
      The_Enemy_Pushes_Only_After_Its_Attack_Period_With_The_Values_Read_At_The_Start) {
     Duel d;
-    d.control->Enemy_Attack_Frequency = 0.5f;
-    d.control->Enemy_Push_Coefficient = 0.125f;
+    d.enemy->Enemy_Attack_Frequency = 0.5f;
+    d.enemy->Enemy_Push_Coefficient = 0.125f;
     d.Fight();
     d.Beams(1.0f, 1.0f);
     // Later changes leave the running routine alone.
-    d.control->Enemy_Attack_Frequency = 10.0f;
-    d.control->Enemy_Push_Coefficient = 1.0f;
+    d.enemy->Enemy_Attack_Frequency = 10.0f;
+    d.enemy->Enemy_Push_Coefficient = 1.0f;
     d.run.Step(7, 0.0625f);
     EXPECT_FLOAT_EQ(d.E(), 1.0f);
     d.run.Step(2, 0.0625f);
@@ -182,6 +188,54 @@ TEST(Projectile_Control_Test, A_First_Enemy_Push_Against_A_Beam_Already_At_Full_
     d.run.Step(17, 0.0625f);
     EXPECT_FLOAT_EQ(d.E(), 0.05f);
     EXPECT_FLOAT_EQ(d.P(), 1.95f);
+    EXPECT_EQ(d.Section(), e_Level_Section::Final_Fight_Section);
+}
+
+TEST(Projectile_Control_Test, Each_Enemy_Push_Plays_Push_While_The_Animator_Drives_The_Pose) {
+    Duel d(RUNNER_TEST_DATA);
+    d.run.world.Begin_Batch();
+    auto& animator = d.enemy->Game_Object().Add_Component<engine::Animator>();
+    animator.Controller = "animations/Pusher.json";
+    animator.Default_State = "Idle";
+    d.run.world.End_Batch();
+    d.enemy->Awake();  // takes the animator, as at creation in a level file
+    d.Fight();
+    d.run.Step(1, 0.0625f);
+    ASSERT_EQ(animator.Current_State(), "Idle");
+    d.run.Step(16, 0.0625f);
+    EXPECT_EQ(animator.Current_State(), "Push");
+    EXPECT_FLOAT_EQ(d.E(), 1.25f);
+    // Knocked away, the ragdoll owns the pose: the pending push moves the beams only.
+    d.run.Step(8, 0.0625f);
+    ASSERT_EQ(animator.Current_State(), "Idle");
+    animator.Set_Enabled(false);
+    d.run.Step(9, 0.0625f);
+    EXPECT_FLOAT_EQ(d.E(), 1.3f);
+    EXPECT_EQ(animator.Current_State(), "Idle");
+}
+
+TEST(Projectile_Control_Test, An_Animator_Without_Push_Is_Left_Alone) {
+    Duel d;
+    d.run.world.Begin_Batch();
+    auto& animator = d.enemy->Game_Object().Add_Component<engine::Animator>();
+    animator.Controller = "animations/Runner.json";
+    animator.Default_State = "Idle";
+    d.run.world.End_Batch();
+    d.enemy->Awake();
+    engine::Log_Capture log;
+    d.Fight();
+    d.run.Step(17, 0.0625f);
+    EXPECT_FLOAT_EQ(d.E(), 1.25f);
+    EXPECT_EQ(animator.Current_State(), "Idle");
+    EXPECT_FALSE(log.Contains("no state"));
+}
+
+TEST(Projectile_Control_Test, Without_A_Final_Enemy_Nobody_Pushes_Back) {
+    Duel d;
+    d.run.elements->Final_Enemy = nullptr;
+    d.Fight();
+    d.run.Step(40, 0.0625f);
+    EXPECT_FLOAT_EQ(d.E(), 1.2f);
     EXPECT_EQ(d.Section(), e_Level_Section::Final_Fight_Section);
 }
 

@@ -44,7 +44,8 @@
 namespace test {
 
 struct Run_World {
-    Run_World() {
+    // Another assets folder serves fixtures the shipped assets lack (sounds then stay silent).
+    explicit Run_World(const std::string& assets = RUNNER_SOURCE_ASSETS_DIR) : world{Test_Options(assets)} {
         Quorv::Clear();
         world.Begin_Batch();
         Build_Main();
@@ -156,7 +157,7 @@ struct Run_World {
     }
 
     Quiet_Log quiet;
-    Headless_World world{Test_Options(RUNNER_SOURCE_ASSETS_DIR)};
+    Headless_World world;
     engine::Audio_Recorder* recorder = world.Get_System<engine::Audio_Recorder>();
 
     Game_Control* game = nullptr;

@@ -6,11 +6,15 @@
 
 #include "engine/physics/collider.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "game/gameplay/collectable.h"
+#include "game/gameplay/enemy.h"
 #include "game/gameplay/trap.h"
 #include "game/input/bot_player.h"
 #include "game/input/screen_touch.h"
+#include "game/ui/level_completed_screen.h"
+#include "game/ui/level_failed_screen.h"
 #include "tests/game/gameplay/run_test_world.h"
 
 namespace {
@@ -93,4 +97,107 @@ TEST_F(Bot_Steering, ForgetsAnItemThatIsGone) {
     run.Step(1, 1.0f / 60.0f);
 
     EXPECT_LT(std::abs(Side_At(14.0f)), 0.9f) << "stayed on the centre line";
+}
+
+namespace {
+
+struct Next_Count : engine::Component {
+    int presses = 0;
+    engine::Object* panel = nullptr;
+    void Next() {
+        ++presses;
+        panel->Set_Active(false);  // as the result sections hide the screen
+    }
+};
+
+// The bot at a level's end: its row, then the result screen's next button pressed by finger.
+struct Level_End {
+    Level_End() {
+        run.world.Begin_Batch();
+        enemy = &run.Add<Enemy>("Enemy", &run.level->Game_Object());
+        completed = &Screen<Level_Completed_Screen>("Completed");
+        failed = &Screen<Level_Failed_Screen>("Failed");
+        bot = &run.Add<Bot_Player>("Bot_Player");
+        next = &run.Add<Next_Count>("Next");
+        run.world.End_Batch();
+        run.elements->Final_Enemy = enemy;
+        run.ui->Level_Completed_Screen = completed;
+        run.ui->Level_Failed_Screen = failed;
+        run.Step();  // the bot starts listening
+        run.game->Current_Level_Coins = 10;
+        enemy->Set_Triggered_Multipler_Number(3);
+    }
+    // A panel over the screen with a next button in its lower middle, hidden.
+    template <class T>
+    T& Screen(const char* name) {
+        engine::Object& panel = run.world.Create_Object(name, &run.ui->Game_Object());
+        panel.Add_Component<engine::Rect_Transform>().Set_Stretch();
+        T& screen = panel.Add_Component<T>();
+        engine::Object& button = run.world.Create_Object("Next_Button", &panel);
+        auto& rect = button.Add_Component<engine::Rect_Transform>();
+        rect.Anchor_Min = rect.Anchor_Max = engine::vec2(0.5f, 0.2f);
+        rect.Size_Delta = engine::vec2(200.0f, 80.0f);
+        button.Add_Component<engine::UI_Image>();
+        button.Add_Component<engine::UI_Button>().On_Click = engine::Bind<&T::Next_Clicked>(&screen);
+        panel.Set_Active(false);
+        return screen;
+    }
+    template <class T>
+    void Show(T* screen) {
+        next->panel = &screen->Game_Object();
+        screen->Show(engine::Bind<&Next_Count::Next>(next));
+    }
+
+    test::Run_World run;
+    Enemy* enemy = nullptr;
+    Level_Completed_Screen* completed = nullptr;
+    Level_Failed_Screen* failed = nullptr;
+    Bot_Player* bot = nullptr;
+    Next_Count* next = nullptr;
+};
+
+}  // namespace
+
+TEST(Bot_Level_End, WritesItsRowAtTheEndThenPressesNextAfterAPause) {
+    struct Case {
+        bool Won;
+        const char *Result, *Duel;
+        int Multiplier, Coins_Paid;
+    };
+    for (const Case c : {Case{true, "completed", "won", 3, 30}, Case{false, "failed", "lost", 0, 0}}) {
+        SCOPED_TRACE(c.Result);
+        Level_End l;
+        if (c.Won) {
+            l.run.game->Level_Completed();
+            l.Show(l.completed);
+        } else {
+            l.run.game->Level_Failed();
+            l.Show(l.failed);
+        }
+        ASSERT_EQ(l.bot->Rows().size(), 1u);
+        const Bot_Row& row = l.bot->Rows()[0];
+        EXPECT_EQ(row.Result, c.Result);
+        EXPECT_EQ(row.Duel, c.Duel);
+        EXPECT_EQ(row.Multiplier, c.Multiplier);
+        EXPECT_EQ(row.Coins_Paid, c.Coins_Paid);
+        EXPECT_EQ(row.Coins, 10);
+        EXPECT_NE(
+            row.Text().find(std::string("| ") + c.Result + " | duel " + c.Duel + " | multiplier " +
+                            std::to_string(c.Multiplier) + " | coins paid " + std::to_string(c.Coins_Paid)),
+            std::string::npos)
+            << row.Text();
+        EXPECT_NE(row.Json().find("\"duel\": \"" + std::string(c.Duel) +
+                                  "\", \"multiplier\": " + std::to_string(c.Multiplier) +
+                                  ", \"coins_paid\": " + std::to_string(c.Coins_Paid)),
+                  std::string::npos)
+            << row.Json();
+
+        l.run.Step(7, 0.0625f);  // under half a second on the screen
+        EXPECT_EQ(l.next->presses, 0);
+        l.run.Step(3, 0.0625f);
+        EXPECT_EQ(l.next->presses, 1) << "pressed through the button, as a finger would";
+        l.run.Step(20, 0.0625f);
+        EXPECT_EQ(l.next->presses, 1);
+        EXPECT_EQ(l.bot->Rows().size(), 1u);
+    }
 }
