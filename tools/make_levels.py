@@ -112,7 +112,7 @@ LEVELS = [
         "points": [(0, 0, 0), (0, 0, 40), (6, 0, 120), (-5, 0, 210), (5, 0, 300), (-2, 0, 380), (0, 0, 415),
                    (0, 0, 450)],
         "patterns": [
-            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("line", "blue", 12, [-1.5, 1.5]),
             ("line", "red", 8, [0]),
             ("trap", "hammer_left", 0),
             ("line", "blue", 10, [1.8, 2.7]),
@@ -130,7 +130,7 @@ LEVELS = [
             ("line", "blue", 10, [-2.7, -1.8]),
             ("zigzag", "coin", 18, 2.5),
             ("trap", "ball", 0),
-            ("line", "blue", 12, [-1.2, 0, 1.2]),
+            ("line", "blue", 12, [-1.2, 1.2]),
             ("trap", "hammer_left", 0),
             ("line", "coin", 10, [1.8, 2.7]),
         ],
@@ -168,7 +168,7 @@ LEVELS = [
         "points": [(0, 0, 0), (0, 0, 40), (5, 0, 125), (-5, 0, 215), (5, 0, 305), (-5, 0, 395), (2, 0, 470),
                    (0, 0, 510), (0, 0, 545)],
         "patterns": [
-            ("line", "blue", 14, [-2, 0, 2]),
+            ("line", "blue", 14, [-2, 2]),
             ("trap", "hammer_left", 0),
             ("line", "red", 8, [1.8, 2.7]),
             ("trap", "punch", 0),
@@ -187,7 +187,7 @@ LEVELS = [
             ("trap", "hammer_left", 0),
             ("zigzag", "red", 16, 2.6),
             ("trap", "hammer_right", 0),
-            ("line", "blue", 14, [-2.6, 0, 2.6]),
+            ("line", "blue", 14, [-2.6, 2.6]),
             ("trap", "punch", 0),
             ("arc", "coin", 16, 2.6, -2.6),
             ("trap", "ball", 0),
@@ -383,19 +383,12 @@ LABEL_SIZE = (6.0, 3.0)
 # Zones flash to any of these but the last, their own resting colour.
 ZONE_FLASH = ["Zone_Red", "Zone_Orange", "Zone_Green", "Zone_Cyan", "Zone_Violet"]
 ZONE_REST = ["Zone_Base", "Zone_Base_Alt"]
-# The zone's Materials field takes material assets once the game reads them; until then the
-# colours of the same files.
-ZONE_MATERIALS_AS_PATHS = False
 
 
 def material_path(name):
     return f"materials/{name}.json"
 
 
-def material_entry(name):
-    if ZONE_MATERIALS_AS_PATHS:
-        return material_path(name)
-    return MATERIALS[name]["Base_Color"]
 
 
 def zone(k, ex, z_front):
@@ -412,7 +405,7 @@ def zone(k, ex, z_front):
     return obj(f"Zone_{k + 1}", [
         comp("Mesh_Renderer", Mesh="Box", Base_Color=MATERIALS[rest]["Base_Color"], Material=material_path(rest)),
         comp("Box_Collider", Is_Trigger=True, Center=[0, ZONE_HEIGHT / 2, 0], Size=[1, ZONE_HEIGHT, 1], Layer="Zone"),
-        comp("Final_Multipler", Materials=[material_entry(m) for m in ZONE_FLASH + [rest]]),
+        comp("Final_Multipler", Materials=[material_path(m) for m in ZONE_FLASH + [rest]]),
     ], children=[
         # Undoes the pad's own scale, so the label keeps its shape and can turn freely.
         obj("Label_Anchor", children=[label], scale=(1 / ZONE_WIDTH, 1, 1 / ZONE_DEPTH)),

@@ -501,6 +501,10 @@ BEAM_UNIT = 4.0
 BEAM_WIDTH = 0.28
 # The duel adds 0.01 to the y scale per carried ball: 300 balls make the beam four times as tall.
 BEAM_HEIGHT = 0.18
+# Both beams are stubs at the hands until the fight sizes them. The player's beam then grows by
+# 0.005 a carried ball on top of this, so the balls alone decide the start of the tug of war: a
+# long start depth would let a run with many balls win at the first tap, however slowly one taps.
+BEAM_START_DEPTH = 0.05
 
 
 def beam(name, core, glow, spark_from, spark_to, position, rotation=None):
@@ -512,14 +516,13 @@ def beam(name, core, glow, spark_from, spark_to, position, rotation=None):
     core_mesh = obj("Core", [mesh("Cylinder", core, emission=glow)], position=(0, 0, BEAM_UNIT / 2),
                     rotation=(90, 0, 0), scale=(BEAM_WIDTH, BEAM_UNIT, BEAM_HEIGHT))
     return obj(name, [comp("Projectile", Magic_Projectile=f"@Projectiles/{name}/Beam_FX")],
-               children=[core_mesh, fx], position=position, rotation=rotation)
+               children=[core_mesh, fx], position=position, rotation=rotation, scale=(1, 1, BEAM_START_DEPTH))
 
 
 def projectiles(gap=2 * BEAM_UNIT, height=1.75):
     """The player's beam at the origin, the enemy's `gap` ahead along +z, turned to face it."""
     return obj("Projectiles", [
-        comp("Projectile_Control", Player_Project="@Projectiles/Player_Beam", Enemy_Project="@Projectiles/Enemy_Beam",
-             Enemy_Push_Coefficient=0.05, Enemy_Attack_Frequency=1),
+        comp("Projectile_Control", Player_Project="@Projectiles/Player_Beam", Enemy_Project="@Projectiles/Enemy_Beam"),
     ], children=[
         beam("Player_Beam", (0.35, 0.8, 1.0), (0.2, 0.55, 1.0), (0.6, 0.9, 1.0, 1), (0.1, 0.4, 1.0, 0), (0, height, 0)),
         beam("Enemy_Beam", (0.85, 0.15, 0.6), (0.7, 0.05, 0.45), (1.0, 0.4, 0.8, 1), (0.6, 0.0, 0.3, 0),

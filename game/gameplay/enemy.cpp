@@ -99,7 +99,9 @@ void Enemy::MovingEnemy_Follow_Cam_Pos() {
 }
 
 void Enemy::is_Enemy_Still_Move() {
-    if (!In_Multipler_Section()) return;
+    // Only a knocked-away enemy can come to rest: after a lost duel its posed body still moves
+    // with its animation, slowly enough to pass for rest, and would complete a failed level.
+    if (!In_Multipler_Section() || !pushed_) return;
     const engine::vec3 v = Main_Rigidbody->Velocity();
     const float speed2 = v.x * v.x + v.y * v.y + v.z * v.z;
     bool done = speed2 < 1.0f && speed2 > 0.0f;

@@ -217,14 +217,15 @@ TEST_P(Level_Finale, BeamsMeetBetweenTheRunnerAndTheEnemy) {
     const Projectile& player = *duel.Player_Project;
     const Projectile& enemy = *duel.Enemy_Project;
     for (const Projectile* p : {&player, &enemy}) {
-        EXPECT_FLOAT_EQ(p->Get_Scale_Projectile().z, 1.0f) << p->Game_Object().Name() << ": depths sum to 2";
+        // Stubs at the hands until the fight sizes them from the carried balls.
+        EXPECT_LE(p->Get_Scale_Projectile().z, 0.1f) << p->Game_Object().Name();
         ASSERT_NE(p->Magic_Projectile, nullptr) << p->Game_Object().Name();
         EXPECT_EQ(p->Magic_Projectile->Space, engine::Simulation_Space::Local) << p->Game_Object().Name();
         // Its particles reach one unit of its space: the beam's length follows its depth.
         const engine::Particle_Effect& fx = *p->Magic_Projectile;
         EXPECT_NEAR(fx.Speed * fx.Lifetime, 1.0f, 1e-4f) << p->Game_Object().Name();
     }
-    // Along z towards each other, tips meeting halfway at the scene's depths.
+    // Along z towards each other, so that depths summing to 2 meet between the two.
     const vec3 a = player.Transform().Position();
     const vec3 b = enemy.Transform().Position();
     EXPECT_GT(glm::dot(player.Transform().Forward(), b - a), 0.99f * glm::length(b - a));
@@ -302,7 +303,9 @@ TEST_P(Level_Finale, WonDuelKnocksTheEnemyAwayInSlowMotion) {
         TearDown();
         SetUp();
         Reach_The_Duel(c.Balls);
-        elements_->Projectile_Control->Player_Push_Magic_Projectile();
+        // Taps, quicker than the enemy pushes back, until the duel is decided.
+        for (int i = 0; i < 100 && level_->Current_Section == e_Level_Section::Final_Fight_Section; ++i)
+            elements_->Projectile_Control->Player_Push_Magic_Projectile();
         ASSERT_EQ(level_->Current_Section, e_Level_Section::Multipler_Section) << c.Balls << " balls";
         EXPECT_LT(world_->Time().Time_Scale, 0.1f) << c.Balls << " balls";
         const Flight f = Fly(world_->Time().Time, 20.0f, 0.0f);
