@@ -26,6 +26,12 @@
 
 namespace bench {
 
+// Bullet's damping for a drag as Physics_World converts it (velocity falls by e^-Drag a second).
+inline float Damping_Of(float drag) {
+    if (!std::isfinite(drag) || drag <= 0.0f) return 0.0f;
+    return 1.0f - std::exp(-drag);
+}
+
 // A limit in degrees as the engine's joints read it.
 inline float Radians_Within(float degrees, float most) {
     if (!std::isfinite(degrees)) return 0.0f;
@@ -203,6 +209,13 @@ class Bare_Level {
     // Holding joints the recorder never saw made: mirrored from the poses now instead.
     size_t Unrecorded_Joints() const { return unrecorded_; }
     size_t Kinematic_Poses() const { return kinematic_poses_; }
+    // Where the copy of the game's body is, to compare the two runs.
+    bool Body_Position(const engine::Rigid_Body& rb, btVector3& out) const {
+        const int i = Index_Of(&rb);
+        if (i < 0) return false;
+        out = bodies_[static_cast<size_t>(i)].Rigid->getWorldTransform().getOrigin();
+        return true;
+    }
 
     // The kinematic bodies' and their triggers' poses as the game leaves them, into out.
     void Read_Kinematic(btTransform* out) const {
@@ -417,7 +430,7 @@ class Bare_Level {
         if (!solid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         r.setCollisionFlags(flags);
         if (!rb.Use_Gravity) r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        r.setDamping(std::clamp(rb.Drag, 0.0f, 1.0f), std::clamp(rb.Angular_Drag, 0.0f, 1.0f));
+        r.setDamping(Damping_Of(rb.Drag), Damping_Of(rb.Angular_Drag));
         const bool asleep = !b.Kinematic && rb.Is_Sleeping();
         dynamic_ += !b.Kinematic;
         sleeping_ += asleep;

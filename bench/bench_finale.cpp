@@ -294,6 +294,15 @@ struct Measured {
         state.counters["volumes"] = static_cast<double>(engine::Physics_World::Of(world).Collider_Count());
         state.counters["bare_volumes"] = static_cast<double>(bare.Volume_Count());
         state.counters["fixture"] = fixture ? 1.0 : 0.0;
+        // How far the copy's main body ended from the game's: the two follow the same motion.
+        if (const Enemy* enemy = Quorv::Level_Control->Level_Elements->Final_Enemy;
+            enemy && enemy->Main_Rigidbody) {
+            btVector3 at;
+            if (bare.Body_Position(*enemy->Main_Rigidbody, at)) {
+                const engine::vec3 p = enemy->Main_Rigidbody->Position();
+                state.counters["bare_drift"] = static_cast<double>((at - btVector3(p.x, p.y, p.z)).length());
+            }
+        }
         Summary.push_back(Summary_Row{name, level, fixture, bare.Body_Count(), bare.Joint_Count(), frame,
                                       static_cast<double>(total_steps) / n, frame_us, bare_us,
                                       static_cast<double>(allocations) / n});
