@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
@@ -31,8 +33,9 @@
 
 namespace {
 
-std::unique_ptr<engine::World> Make_World(std::string& error) {
+std::unique_ptr<engine::World> Make_World(std::string& error, const std::filesystem::path& assets = {}) {
     engine::World_Options o;
+    o.Assets_Root = assets;
     o.Headless = false;
     auto world = std::make_unique<engine::World>(o);
     world->Add_System<engine::Screen>();
@@ -112,6 +115,64 @@ BENCHMARK(BM_Draw_Mesh_Scene)
     ->Args({300, 1, 0})
     ->Args({300, 0, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The duel's look: 20 sprite labels over the track and two facing beams of local-space
+// particles whose depths (z scale) change every frame. Whole frames are counted (simulation
+// and drawing), since the beams' particles live in the step.
+void BM_Draw_Sprites_And_Beams(benchmark::State& state) {
+    std::string error;
+    auto world = Make_World(error, RUNNER_SOURCE_ASSETS);
+    if (!world) {
+        state.SkipWithError(("no OpenGL ES 3.0 context: " + error).c_str());
+        return;
+    }
+    world->Add_System<engine::UI_System>(*world);
+    auto& cam = world->Create_Object("Camera");
+    cam.Transform().Set_Position(engine::vec3(0.0f, 4.0f, -10.0f));
+    cam.Transform().Set_Euler_Angles(engine::vec3(15.0f, 0.0f, 0.0f));
+    cam.Add_Component<engine::Camera>();
+    for (int i = 0; i < 20; ++i) {
+        auto& o = world->Create_Object("Label");
+        o.Transform().Set_Position(
+            engine::vec3(static_cast<float>(i % 5 - 2) * 1.5f, 1.0f, static_cast<float>(i / 5) * 3.0f));
+        o.Transform().Look_At(cam.Transform().Position());
+        auto& s = o.Add_Component<engine::Sprite_Renderer>();
+        s.Size = engine::vec2(1.0f, 0.5f);
+        s.Set_Sprite({i % 2 ? "sprites/ui/rounded.png" : "sprites/ui/wide.png"});
+    }
+    engine::Transform* beams[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        auto& beam = world->Create_Object("Beam");
+        beam.Transform().Set_Position(engine::vec3(0.0f, 1.0f, side ? 8.0f : 0.0f));
+        beam.Transform().Set_Euler_Angles(engine::vec3(0.0f, side ? 180.0f : 0.0f, 0.0f));
+        auto& fx = world->Create_Object("Fx", &beam).Add_Component<engine::Particle_Effect>();
+        fx.Space = engine::Simulation_Space::Local;
+        fx.Spread = 3.0f;
+        fx.Speed = 2.0f;
+        fx.Lifetime = 0.5f;
+        fx.Rate = 200.0f;
+        fx.Max_Particles = 150;
+        beams[side] = &beam.Transform();
+    }
+    auto* renderer = world->Get_System<engine::Renderer>();
+    for (int i = 0; i < 120; ++i) world->Step(1.0f / 60.0f);
+    std::size_t allocations = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        const float push = 3.0f + static_cast<float>(frames % 60) / 30.0f;
+        beams[0]->Set_Local_Scale(engine::vec3(1.0f, 1.0f, push));
+        beams[1]->Set_Local_Scale(engine::vec3(1.0f, 1.0f, 8.0f - push));
+        const std::size_t before = bench::Allocation_Count();
+        world->Step(1.0f / 60.0f);
+        allocations += bench::Allocation_Count() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["draw_calls"] = renderer->Stats().Draw_Calls;
+    state.counters["sprites"] = renderer->Stats().Sprites_Drawn;
+    state.counters["particles"] = renderer->Stats().Particles_Drawn;
+}
+BENCHMARK(BM_Draw_Sprites_And_Beams)->Unit(benchmark::kMicrosecond);
 
 // Balls and coins along a track ahead of the camera, as a level lays them out: blue and red
 // spheres, gold coins (flattened cylinders standing up), a few dozen behind the camera; under a

@@ -375,7 +375,7 @@ HEAD_Y = 2.62
 BONE_MASS = {"Pelvis": 100, "Chest": 8, "Head": 3, "Upper_Arm": 1.5, "Forearm": 1, "Thigh": 8, "Shin": 1.5}
 ENEMY_MASS_SCALE = 2.5
 ENEMY_DRAG = 2.0
-ENEMY_ANGULAR_DRAG = 2.0
+ENEMY_ANGULAR_DRAG = 6.0
 
 
 def bone(name, position, collider, meshes, mass_key, joint=None):

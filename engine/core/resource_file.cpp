@@ -29,6 +29,12 @@ struct Fd {
 
 }  // namespace
 
+bool Resource_Path_Escapes(std::string_view path) {
+    const std::filesystem::path rel(path);
+    return rel.is_absolute() ||
+           std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; });
+}
+
 std::optional<std::string> Read_Resource_File(const std::filesystem::path& file, std::size_t max_bytes,
                                               std::string& error) {
     const std::string shown = "\"" + file.generic_string() + "\"";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +16,10 @@ inline constexpr std::size_t Scene_File_Limit = std::size_t{16} << 20;
 inline constexpr std::size_t Image_File_Limit = std::size_t{32} << 20;
 inline constexpr std::size_t Sound_File_Limit = std::size_t{64} << 20;
 inline constexpr std::size_t Font_File_Limit = std::size_t{32} << 20;
+
+// True for a resource path that is absolute or climbs out with "..": such a path is refused,
+// so data can never name a file outside the assets folder.
+bool Resource_Path_Escapes(std::string_view path);
 
 // The file's bytes, or nothing with error set to the path and the reason.
 std::optional<std::string> Read_Resource_File(const std::filesystem::path& file, std::size_t max_bytes,

@@ -4,7 +4,8 @@
 //   {"Base_Color": [r, g, b, a], "Emission": [r, g, b], "Unlit": false}
 // Materials are read once per World and shared; swapping one onto a renderer copies three
 // values and allocates nothing.
-#include <filesystem>
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 namespace engine {
 
 class World;
+
+// A material is a few lines; anything near this is not one.
+inline constexpr std::size_t Material_File_Limit = std::size_t{64} << 10;
 
 struct Material {
     vec4 Base_Color{1.0f};
@@ -29,11 +33,20 @@ std::optional<Material> Parse_Material(std::string_view text, std::string_view f
 
 // The World's materials, by resource path. The first Get of a path reads its file (under
 // the World's assets folder); later ones return the same object. Null, with error set to
-// the file and the reason, when the file is missing or bad.
+// the file and the reason, when the file is missing or bad (a bad file is read once too).
+// Paths that are absolute or climb out with ".." are refused. Kept by the World's Render_Scene.
 class Material_Library {
   public:
     static Material_Library& Of(World& world);
     const Material* Get(const Resource_Path& path, std::string& error);
+
+  private:
+    struct Entry {
+        std::optional<Material> Value;
+        std::string Error;
+    };
+    const World* world_ = nullptr;
+    std::map<std::string, Entry, std::less<>> entries_;  // by normalised path; nodes stay put
 };
 
 }  // namespace engine

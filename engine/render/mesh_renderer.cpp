@@ -1,7 +1,9 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/render_scene.h"
@@ -22,6 +24,25 @@ void Mesh_Renderer::Set_Material(const engine::Material& material) {
     Base_Color = material.Base_Color;
     Emission = material.Emission;
     Unlit = material.Unlit;
+}
+
+void Mesh_Renderer::Awake() {
+    if (Material.Empty()) return;
+    std::string error;
+    if (const engine::Material* m = Material_Library::Of(World()).Get(Material, error)) {
+        Set_Material(*m);
+        return;
+    }
+    // Said in the checker's words, so the line reads like the load error it stands for.
+    Data_Check said;
+    said.Problem(*this, "Material", error);
+    Log::Error(said.Problems().front().Text());
+}
+
+void Mesh_Renderer::Check_Data(Data_Check& check) const {
+    if (Material.Empty()) return;
+    std::string error;
+    if (!Material_Library::Of(World()).Get(Material, error)) check.Problem(*this, "Material", error);
 }
 
 void Mesh_Renderer::On_Enable() {

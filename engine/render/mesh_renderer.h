@@ -16,16 +16,20 @@ struct Material;
 class Mesh_Renderer : public Component {
   public:
     Mesh_Kind Mesh = Mesh_Kind::Box;
-    // A material asset; when set, it replaces Base_Color, Emission and Unlit at load (a
-    // path that cannot be read is a load error naming the file, the object and the field).
+    // A material asset; when set, it replaces Base_Color, Emission and Unlit at load. A file
+    // that is missing fails the scene's load; one that cannot be read or parsed logs a line
+    // naming the scene file, the object and the field, leaves the renderer's own colour, and
+    // is reported by Check_Data (so the level checker and the run's start stop on it).
     Resource_Path Material;
     vec4 Base_Color{1.0f};
     vec3 Emission{0.0f};
     bool Unlit = false;
 
     void Reflect(Fields& f) override;
+    void Awake() override;
     void On_Enable() override;
     void On_Disable() override;
+    void Check_Data(Data_Check& check) const override;
 
     // Draws with the material's colour, emission and lighting from now on.
     void Set_Material(const engine::Material& material);

@@ -103,8 +103,9 @@ void Particle_Effect::Emit(int count) {
     if (count <= 0) return;
     Fit_Pool();
     const engine::Transform& t = Transform();
-    const vec3 origin = t.Position();
-    const quat rotation = t.Rotation();
+    const bool local = Space == Simulation_Space::Local;
+    const vec3 origin = local ? vec3(0.0f) : t.Position();
+    const quat rotation = local ? quat(1.0f, 0.0f, 0.0f, 0.0f) : t.Rotation();
     const float cos_max = std::cos(glm::radians(std::clamp(Spread, 0.0f, 180.0f)));
     for (int i = 0; i < count && live_ < pool_.size(); ++i) {
         // Uniform over the cone's cap of the unit sphere.
@@ -122,7 +123,9 @@ void Particle_Effect::Emit(int count) {
 
 void Particle_Effect::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
-    const vec3 gravity(0.0f, -9.81f * Gravity, 0.0f);
+    vec3 gravity(0.0f, -9.81f * Gravity, 0.0f);
+    if (Space == Simulation_Space::Local && Gravity != 0.0f)
+        gravity = glm::inverse(Transform().Rotation()) * gravity;
     for (size_t i = 0; i < live_;) {
         Particle& p = pool_[i];
         p.Age += dt;
@@ -148,6 +151,11 @@ void Particle_Effect::Simulate(float dt) {
     const int whole = static_cast<int>(emit_debt_ + 1e-4f);
     emit_debt_ -= static_cast<float>(whole);
     Emit(whole);
+}
+
+glm::mat4 Particle_Effect::Draw_Matrix() const {
+    if (Space == Simulation_Space::Local) return Transform().World_From_Local();
+    return glm::mat4(1.0f);
 }
 
 vec4 Particle_Effect::Color_At(const Particle& p) const {

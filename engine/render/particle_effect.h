@@ -1,9 +1,11 @@
 #pragma once
 // A particle emitter: particles leave the object along its forward (+Z) inside a cone,
-// live in world space, fall with gravity and fade from the start to the end colour.
+// live in world space (or the object's own, by Space), fall with gravity and fade from the
+// start to the end colour.
 // Simulated on game time after the frame's updates, so slow motion slows it; drawn as
 // camera-facing discs. Storage is made up front for Max_Particles.
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,10 @@ namespace engine {
 
 // World: particles are left behind where they were emitted (smoke, sparks). Local: they
 // live in the object's own space and are drawn through its transform, so they move, turn
-// and stretch with it (a beam whose length follows its object's z scale).
+// and stretch with it (a beam whose length follows its object's z scale). In Local, Speed is
+// in local units per second from the local origin along local +Z, and gravity is the world's
+// down turned into the object's axes as each step begins (unscaled: local units per second^2).
+// The drawn discs keep Size world units across either way.
 enum class Simulation_Space { World, Local };
 std::span<const std::string_view> Enum_Names(Simulation_Space);
 
@@ -64,6 +69,9 @@ class Particle_Effect : public Component {
     // Advances by dt seconds; Late_Update calls it with the frame's game time.
     void Simulate(float dt);
     vec4 Color_At(const Particle& p) const;
+    // Where particle positions are drawn from: identity in World space, the object's current
+    // world matrix in Local, so a move of the object shows in the same frame.
+    glm::mat4 Draw_Matrix() const;
 
   private:
     void Emit(int count);

@@ -6,6 +6,7 @@
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ Render_Scene::Render_Scene() {
     particles_.reserve(64);
     lights_.reserve(4);
     cameras_.reserve(4);
+    sprites_.reserve(64);
 }
 
 template <class T>
@@ -47,6 +49,12 @@ void Render_Scene::Add(Particle_Effect* p) {
 }
 void Render_Scene::Add(Directional_Light* l) {
     Push(lights_, l);
+}
+void Render_Scene::Add(Sprite_Renderer* s) {
+    Push(sprites_, s);
+}
+void Render_Scene::Remove(Sprite_Renderer* s) {
+    Erase(sprites_, s);
 }
 void Render_Scene::Remove(Mesh_Renderer* m) {
     Erase(meshes_, m);

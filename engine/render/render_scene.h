@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/render/material.h"
 
 namespace engine {
 
 class Mesh_Renderer;
 class Particle_Effect;
+class Sprite_Renderer;
 class Directional_Light;
 class Camera;
 
@@ -20,6 +22,7 @@ class Render_Scene : public System {
 
     const std::vector<Mesh_Renderer*>& Meshes() const { return meshes_; }
     const std::vector<Particle_Effect*>& Particles() const { return particles_; }
+    const std::vector<Sprite_Renderer*>& Sprites() const { return sprites_; }
     const std::vector<Directional_Light*>& Lights() const { return lights_; }
     // Live cameras, in no particular order (Camera::Main picks one).
     const std::vector<Camera*>& Cameras() const { return cameras_; }
@@ -29,12 +32,17 @@ class Render_Scene : public System {
     void Add(Mesh_Renderer* m);
     void Add(Particle_Effect* p);
     void Add(Directional_Light* l);
+    void Add(Sprite_Renderer* s);
     void Remove(Mesh_Renderer* m);
     void Remove(Particle_Effect* p);
     void Remove(Directional_Light* l);
+    void Remove(Sprite_Renderer* s);
     // Cameras are few; they are found by search.
     void Add(Camera* c) { cameras_.push_back(c); }
     void Remove(Camera* c);
+
+    // The World's material assets (Material_Library::Of).
+    Material_Library& Materials() { return materials_; }
 
   private:
     template <class T>
@@ -46,6 +54,8 @@ class Render_Scene : public System {
     std::vector<Particle_Effect*> particles_;
     std::vector<Directional_Light*> lights_;
     std::vector<Camera*> cameras_;
+    std::vector<Sprite_Renderer*> sprites_;
+    Material_Library materials_;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 namespace {
@@ -248,6 +249,23 @@ bool Renderer::Init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ui_stride,
                           reinterpret_cast<const void*>(offsetof(UI_Vertex, Color)));
+    // The sprite quad: x and y over 0..1, read by the world UI program. Its colour attribute
+    // is left off, so each sprite's tint is set as the attribute's constant value.
+    const UI_Vertex quad[6] = {
+        {vec2(0.0f, 0.0f), vec2(0.0f, 1.0f), vec4(1.0f)}, {vec2(1.0f, 0.0f), vec2(1.0f, 1.0f), vec4(1.0f)},
+        {vec2(1.0f, 1.0f), vec2(1.0f, 0.0f), vec4(1.0f)}, {vec2(0.0f, 0.0f), vec2(0.0f, 1.0f), vec4(1.0f)},
+        {vec2(1.0f, 1.0f), vec2(1.0f, 0.0f), vec4(1.0f)}, {vec2(0.0f, 1.0f), vec2(0.0f, 0.0f), vec4(1.0f)}};
+    glGenVertexArrays(1, &sprite_vao_);
+    glGenBuffers(1, &sprite_vbo_);
+    glBindVertexArray(sprite_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ui_stride,
+                          reinterpret_cast<const void*>(offsetof(UI_Vertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ui_stride,
+                          reinterpret_cast<const void*>(offsetof(UI_Vertex, Uv)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -268,6 +286,7 @@ bool Renderer::Init(std::string& error) {
     visible_.reserve(1024);
     instances_.resize(1024);
     world_ui_order_.reserve(16);
+    sprite_order_.reserve(64);
     upload_scratch_.reserve(4096);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
@@ -298,6 +317,8 @@ void Renderer::Release_Gl() {
     Delete_Buffer(particle_ibo_);
     Delete_Vao(ui_vao_);
     Delete_Buffer(ui_vbo_);
+    Delete_Vao(sprite_vao_);
+    Delete_Buffer(sprite_vbo_);
     Delete_Buffer(instance_vbo_);
     instance_capacity_ = 0;
     Free_Target();
@@ -470,6 +491,10 @@ void Renderer::Prepare(World& world) {
         Texture_For(image);
         if (auto it = textures_.find(image); it != textures_.end()) it->second.Pinned = true;
     }
+    // The sprites there are now go up here rather than in the first frame that shows them.
+    if (const Render_Scene* scene = world.Get_System<Render_Scene>())
+        for (const Sprite_Renderer* s : scene->Sprites())
+            if (s->Sprite_Image()) Texture_For(s->Sprite_Image());
     int w = 0, h = 0;
     if (Bind_Target(world, w, h)) Warm_Up();
 }
@@ -524,6 +549,12 @@ void Renderer::Warm_Up() {
     glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(tiny));
     glUniform1i(ui_world_texture_, 0);
     each_texture();
+    // A sprite: the same program fed from the quad with a constant colour.
+    glBindVertexArray(sprite_vao_);
+    glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, white_texture_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(ui_vao_);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(ui_program_.Id());
     glUniform2f(ui_screen_, 1000.0f, 1000.0f);
@@ -593,6 +624,7 @@ void Renderer::Draw(World& world) {
         Draw_Meshes(world, view_proj, *camera);
         if (ui) Draw_World_UI(*ui, view_proj);
         Draw_Blended();
+        Draw_Sprites(world, view_proj);
         Draw_Particles(world, view_proj, camera->Transform().Right(), camera->Transform().Up());
     }
     if (ui) Draw_UI(*ui, w, h);
@@ -793,6 +825,53 @@ void Renderer::Draw_Blended() {
     glDisable(GL_BLEND);
 }
 
+void Renderer::Draw_Sprites(World& world, const glm::mat4& view_proj) {
+    Render_Scene* scene = world.Get_System<Render_Scene>();
+    if (!scene || scene->Sprites().empty()) return;
+    const auto& sprites = scene->Sprites();
+    sprite_order_.clear();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const Sprite_Renderer* s = sprites[i];
+        if (!s->Is_Live() || !s->Sprite_Image()) continue;
+        const vec4 clip = view_proj * s->Transform().World_From_Local()[3];
+        sprite_order_.push_back({clip.w, static_cast<std::uint32_t>(i)});
+    }
+    if (sprite_order_.empty()) return;
+    // Far to near: a nearer label is blended over a farther one.
+    std::sort(sprite_order_.begin(), sprite_order_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    // Depth is read, not written: the clear parts of a quad must not hide what is drawn after.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_world_program_.Id());
+    glUniform1i(ui_world_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(sprite_vao_);
+    for (const auto& [depth, index] : sprite_order_) {
+        const Sprite_Renderer& s = *sprites[index];
+        // The quad's 0..1 to the object's local plane: x runs to local -X, so the image reads
+        // the right way round from +Z, as a world-space canvas does.
+        glm::mat4 quad(1.0f);
+        quad[0] = vec4(-s.Size.x, 0.0f, 0.0f, 0.0f);
+        quad[1] = vec4(0.0f, s.Size.y, 0.0f, 0.0f);
+        quad[3] = vec4(0.5f * s.Size.x, -0.5f * s.Size.y, 0.0f, 1.0f);
+        const glm::mat4 clip_from_quad = view_proj * s.Transform().World_From_Local() * quad;
+        glUniformMatrix4fv(ui_world_clip_, 1, GL_FALSE, glm::value_ptr(clip_from_quad));
+        glVertexAttrib4fv(2, glm::value_ptr(s.Color));
+        glBindTexture(GL_TEXTURE_2D, Texture_For(s.Sprite_Image()));
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_.Draw_Calls;
+        ++stats_.Sprites_Drawn;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
 void Renderer::Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up) {
     Render_Scene* scene = world.Get_System<Render_Scene>();
     if (!scene || scene->Particles().empty()) return;
@@ -809,10 +888,15 @@ void Renderer::Draw_Particles(World& world, const glm::mat4& view_proj, vec3 rig
     for (const Particle_Effect* effect : scene->Particles()) {
         if (!effect->Is_Live()) continue;
         const float size = effect->Size;
+        // Local particles go through their object's matrix as it is now; the disc around each
+        // stays camera-facing and Size world units across.
+        const bool local = effect->Space == Simulation_Space::Local;
+        const glm::mat4 to_world = effect->Draw_Matrix();
         for (const Particle& p : effect->Live_Particles()) {
             const vec4 c = effect->Color_At(p);
+            const vec3 centre = local ? vec3(to_world * vec4(p.Position, 1.0f)) : p.Position;
             for (const vec2 uv : corners) {
-                const vec3 pos = p.Position + (right * (uv.x - 0.5f) + up * (uv.y - 0.5f)) * size;
+                const vec3 pos = centre + (right * (uv.x - 0.5f) + up * (uv.y - 0.5f)) * size;
                 const float v[Particle_Floats] = {pos.x, pos.y, pos.z, uv.x, uv.y, c.x, c.y, c.z, c.w};
                 std::memcpy(out, v, sizeof v);
                 out += Particle_Floats;

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a frame with OpenGL ES 3.0 through the main camera: its sky or clear colour, the
 // opaque meshes (one instanced draw per mesh), the world-space canvases, the see-through
-// meshes far to near, the particles, then the screen UI on top. Needs a current GL context
-// (the Window's) for its whole life; the Window calls Release_Gl before the context goes.
+// meshes far to near, the sprites far to near, the particles, then the screen UI on top. Needs a current GL
+// context (the Window's) for its whole life; the Window calls Release_Gl before the context goes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +33,7 @@ struct Render_Stats {
     int Meshes_Drawn = 0;
     int Meshes_Culled = 0;
     int Particles_Drawn = 0;
+    int Sprites_Drawn = 0;
     int UI_Batches = 0;
     // Work that belongs to loading; a steady frame has none.
     int Meshes_Uploaded = 0;
@@ -126,6 +127,7 @@ class Renderer : public System {
     int Group_For(Gpu_Mesh& g, bool mirrored);
     void Draw_Group(const Group& group);
     void Draw_Blended();
+    void Draw_Sprites(World& world, const glm::mat4& view_proj);
     void Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up);
     void Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& batch);
     void Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_proj);
@@ -149,6 +151,9 @@ class Renderer : public System {
     GLint ui_screen_ = -1, ui_texture_ = -1;
     GLint ui_world_clip_ = -1, ui_world_texture_ = -1;
     std::vector<std::pair<float, std::uint32_t>> world_ui_order_;  // depth, canvas
+    std::vector<std::pair<float, std::uint32_t>> sprite_order_;    // depth, sprite
+    // One unit quad that every sprite is drawn from; the tint is a constant attribute.
+    GLuint sprite_vao_ = 0, sprite_vbo_ = 0;
 
     GLuint fbo_ = 0, color_rb_ = 0, depth_rb_ = 0;
     int target_w_ = 0, target_h_ = 0;

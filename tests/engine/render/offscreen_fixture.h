@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -41,8 +42,12 @@ class Offscreen : public ::testing::Test {
     static constexpr int Width = 64;
     static constexpr int Height = 96;
 
+    // Where the World reads its assets (none: the working folder).
+    virtual std::filesystem::path Assets_Root() const { return {}; }
+
     void SetUp() override {
         engine::World_Options o;
+        o.Assets_Root = Assets_Root();
         o.Headless = false;
         world_ = std::make_unique<engine::World>(o);
         // What a window and a renderer draw from; the rest of the run stays out.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
@@ -119,6 +121,88 @@ TEST_F(Render_Particle_Effect, Runs_On_Game_Time_Along_Forward_With_Gravity) {
     p.Play();
     Steps(10, 0.1f);
     for (const auto& q : p.Live_Particles()) EXPECT_LT(q.Position.y, 2.0f - 3.0f);
+}
+
+// A beam: the parent's z scale is its depth; the child emits one local unit's worth along +Z.
+struct Render_Local_Particles : Render_Particle_Effect {
+    engine::Object* beam = nullptr;
+
+    engine::Particle_Effect& Beam(engine::Simulation_Space space) {
+        beam = &world.Create_Object("Beam");
+        beam->Transform().Set_Position(engine::vec3(1.0f, 2.0f, 3.0f));
+        auto& p = world.Create_Object("Fx", beam).Add_Component<engine::Particle_Effect>();
+        p.Space = space;
+        p.Spread = 0.0f;
+        p.Speed = 2.0f;
+        p.Lifetime = 0.5f;
+        p.Rate = 60.0f;
+        p.Max_Particles = 200;
+        fx = &p;
+        Steps(40, 1.0f / 60.0f);  // a full length of live particles
+        return p;
+    }
+    // The drawn positions' bounds.
+    std::pair<engine::vec3, engine::vec3> Drawn() const {
+        engine::vec3 lo(1e9f), hi(-1e9f);
+        const glm::mat4 m = fx->Draw_Matrix();
+        for (const auto& q : fx->Live_Particles()) {
+            const engine::vec3 at(m * engine::vec4(q.Position, 1.0f));
+            lo = glm::min(lo, at);
+            hi = glm::max(hi, at);
+        }
+        return {lo, hi};
+    }
+};
+
+TEST_F(Render_Local_Particles, Drawn_Beam_Stretches_Moves_And_Turns_With_Its_Object_At_Once) {
+    Beam(engine::Simulation_Space::Local);
+    ASSERT_GT(fx->Live_Count(), 20);
+    auto [lo, hi] = Drawn();
+    EXPECT_NEAR(lo.z, 3.0f, 0.05f);
+    EXPECT_NEAR(hi.z - lo.z, 1.0f, 0.05f);
+    const float length = hi.z - lo.z;
+
+    beam->Transform().Set_Local_Scale(engine::vec3(1.0f, 1.0f, 2.0f));
+    std::tie(lo, hi) = Drawn();
+    EXPECT_NEAR(hi.z - lo.z, 2.0f * length, 1e-4f);
+    EXPECT_NEAR(lo.z, 3.0f, 0.05f);
+
+    beam->Transform().Set_Position(engine::vec3(6.0f, 2.0f, 3.0f));
+    std::tie(lo, hi) = Drawn();
+    EXPECT_NEAR(lo.x, 6.0f, 1e-4f);
+    EXPECT_NEAR(hi.x, 6.0f, 1e-4f);
+
+    // Turned to face +X: the beam now runs along x.
+    beam->Transform().Set_Euler_Angles(engine::vec3(0.0f, 90.0f, 0.0f));
+    std::tie(lo, hi) = Drawn();
+    EXPECT_NEAR(hi.x - lo.x, 2.0f * length, 1e-3f);
+    EXPECT_NEAR(hi.z - lo.z, 0.0f, 1e-3f);
+
+    // The steps after keep the same length in the object's space.
+    Steps(10, 1.0f / 60.0f);
+    std::tie(lo, hi) = Drawn();
+    EXPECT_NEAR(hi.x - lo.x, 2.0f * length, 0.1f);
+}
+
+TEST_F(Render_Local_Particles, World_Space_Particles_Stay_Where_They_Were_Emitted) {
+    Beam(engine::Simulation_Space::World);
+    const auto before = Drawn();
+    beam->Transform().Set_Local_Scale(engine::vec3(1.0f, 1.0f, 2.0f));
+    beam->Transform().Set_Position(engine::vec3(6.0f, 2.0f, 3.0f));
+    const auto after = Drawn();
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.second, before.second);
+}
+
+TEST_F(Render_Local_Particles, Gravity_Pulls_Local_Particles_Down_In_The_World) {
+    auto& p = Beam(engine::Simulation_Space::Local);
+    p.Clear();
+    p.Gravity = 1.0f;
+    beam->Transform().Set_Euler_Angles(engine::vec3(0.0f, 0.0f, 180.0f));  // upside down
+    Steps(20, 1.0f / 60.0f);
+    const auto [lo, hi] = Drawn();
+    EXPECT_LT(lo.y, 2.0f - 0.05f);
+    EXPECT_LE(hi.y, 2.0f + 1e-4f);
 }
 
 // A rate of 1e30 from a scene overflowed the conversion of the particles due to an int
