@@ -61,7 +61,8 @@ constexpr int Track_Frames = 20000;  // more than any level's track takes at 1/6
 constexpr int Duel_Warm_Up = 120;    // the camera's glide to the duel's pose is over
 constexpr int Duel_Frames = 600;     // ten seconds of duel
 constexpr int Ragdoll_First = 10;    // frames after the push before the measured ones
-constexpr int Ragdoll_Frames = 200;  // from the slow motion back to normal speed and on
+constexpr int Most_Flight_Frames = 1200;
+constexpr int Flight_Margin = 10;  // frames left out before the flight's end
 constexpr float Taps_Per_Second = 3.0f;
 
 // Set while a measured frame runs; a debugger breaks on allocations under it.
@@ -325,6 +326,31 @@ void BM_Duel_Frame(benchmark::State& state) {
     m.Report(state, world, bare, "duel", level, finale.fixture);
 }
 
+// The duel won by the bot's next tap (the beams set one tap from the win), then Ragdoll_First
+// frames of the flight. Empty, or why it did not get there.
+std::string Win_Duel(Finale_Run& finale) {
+    engine::World& world = *finale.run.world;
+    const Projectile_Control& duel = *Quorv::Level_Control->Level_Elements->Projectile_Control;
+    const float tap = Quorv::Level_Control->Player_Control->Player_Push_Coefficient;
+    duel.Player_Project->Set_Height_Projectile(duel.Total_Scale_Lenght - 0.5f * tap);
+    duel.Enemy_Project->Set_Height_Projectile(0.5f * tap);
+    for (int frame = 0; frame < 120 && Finale_Run::In_Duel(); ++frame) world.Step(Frame_Dt);
+    if (!Finale_Run::Flying()) return "the winning tap did not start the enemy's flight";
+    for (int i = 0; i < Ragdoll_First; ++i) world.Step(Frame_Dt);
+    if (!Finale_Run::Flying()) return "the flight ended within its first frames";
+    return {};
+}
+
+// Frames of the flight after the first ones, until the enemy comes to rest and the level ends
+// (the run repeats exactly: fixed frame time, fixed seed).
+int Flight_Frames(int level) {
+    Finale_Run finale(level, Duel_Warm_Up);
+    if (!finale.Ok() || !Win_Duel(finale).empty()) return 0;
+    int frames = 0;
+    while (frames < Most_Flight_Frames && Finale_Run::Flying()) finale.run.world->Step(Frame_Dt), ++frames;
+    return frames;
+}
+
 void BM_Ragdoll_Frame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     Finale_Run finale(level, Duel_Warm_Up);
@@ -332,19 +358,11 @@ void BM_Ragdoll_Frame(benchmark::State& state) {
         state.SkipWithError(finale.error.c_str());
         return;
     }
-    engine::World& world = *finale.run.world;
-    // One tap from the win: the bot's next tap decides the duel.
-    const Projectile_Control& duel = *Quorv::Level_Control->Level_Elements->Projectile_Control;
-    const float tap = Quorv::Level_Control->Player_Control->Player_Push_Coefficient;
-    duel.Player_Project->Set_Height_Projectile(duel.Total_Scale_Lenght - 0.5f * tap);
-    duel.Enemy_Project->Set_Height_Projectile(0.5f * tap);
-    int frame = 0;
-    for (; frame < 120 && Finale_Run::In_Duel(); ++frame) world.Step(Frame_Dt);
-    if (!Finale_Run::Flying()) {
-        state.SkipWithError("the winning tap did not start the enemy's flight");
+    if (const std::string error = Win_Duel(finale); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < Ragdoll_First; ++i) world.Step(Frame_Dt);
+    engine::World& world = *finale.run.world;
     finale.run.joints->Set_Enabled(false);
     bench::Bare_Level bare(world, finale.run.joints);
     Measured m(bare, static_cast<size_t>(state.max_iterations));
@@ -384,18 +402,24 @@ int main(int argc, char** argv) {
     engine::Log::Set_Console(false);
     benchmark::Initialize(&argc, argv);
     const int biggest = Most_Collectables();
-    struct Entry {
-        const char* name;
-        void (*fn)(benchmark::State&);
-        int frames;
-    };
-    for (const Entry& e : {Entry{"BM_Duel_Frame", BM_Duel_Frame, Duel_Frames},
-                           Entry{"BM_Ragdoll_Frame", BM_Ragdoll_Frame, Ragdoll_Frames}}) {
-        auto* b = benchmark::RegisterBenchmark(e.name, e.fn);
-        b->ArgName("level")->Arg(1);
-        if (biggest != 1) b->Arg(biggest);
-        b->Iterations(e.frames)->UseManualTime()->Unit(benchmark::kMicrosecond);
-    }
+    std::vector<int> levels{1};
+    if (biggest != 1) levels.push_back(biggest);
+    for (const int level : levels)
+        benchmark::RegisterBenchmark("BM_Duel_Frame", BM_Duel_Frame)
+            ->ArgName("level")
+            ->Arg(level)
+            ->Iterations(Duel_Frames)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    // Each flight measured until shortly before the enemy rests and the level ends: the measured
+    // run may end a frame or two from the probe's (the engine's order of bodies is not the same).
+    for (const int level : levels)
+        benchmark::RegisterBenchmark("BM_Ragdoll_Frame", BM_Ragdoll_Frame)
+            ->ArgName("level")
+            ->Arg(level)
+            ->Iterations(std::max(Flight_Frames(level) - Flight_Margin, 1))
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
