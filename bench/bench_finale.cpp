@@ -1,9 +1,9 @@
 // A shipped level's finale as the player meets it: the real main scene and a level played by the
 // QA bot through the flow and the whole track, headless, to the tap duel and the enemy's flight.
 //   BM_Duel_Frame/level:<n>: one World frame at dt 1/60 in the duel, two seconds after it began,
-//     the bot tapping 3 times a second. So that the duel lasts through the measured frames, the
-//     enemy's push step is set to balance the taps (its period × the taps a second × the player's
-//     step) and both beams start it at depth 1: the depths swing by three taps and never reach 0.
+//     the bot tapping 3 times a second against the enemy's timed pushes. So that the duel lasts
+//     through the measured frames, both beams start it at depth 1 and are set back to 1 between
+//     frames, outside the timing, once either is below 0.5 (a few pushes from the end).
 //   BM_Ragdoll_Frame/level:<n>: the duel won by a tap (the beams set one tap from the win), the
 //     enemy knocked away as a ragdoll in slow motion (time scale 0.05, the physics step shortened
 //     with it and both ramping back over two real seconds) and flying through the multiplier
@@ -14,8 +14,7 @@
 // them with, the same steps of the same length frame by frame, the kinematic bodies replayed along
 // the poses the game gave them, what the game took out taken out): bare microseconds per frame
 // and the ratio frame / bare; also the bodies, joints and physics steps per frame.
-// A level that has no final enemy or duel yet gets a small one made in code (an eleven-body
-// ragdoll, the two beams and five zones); the summary at the end says which ran.
+// main() prints a summary of both per level at the end.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -71,104 +70,10 @@ volatile bool Measuring = false;
 struct Summary_Row {
     std::string Name;
     int Level = 0;
-    bool Fixture = false;
     size_t Bodies = 0, Joints = 0, Frames = 0;
-    double Steps_Per_Frame = 0, Frame_Us = 0, Bare_Us = 0, Allocs_Per_Frame = 0;
+    double Steps_Per_Frame = 0, Frame_Us = 0, Bare_Us = 0, Allocs_Per_Frame = 0, Bare_Allocs_Per_Frame = 0;
 };
 std::vector<Summary_Row> Summary;
-
-// ---------------------------------------------------------------- a finale made in code
-
-engine::Rigid_Body& Bone(engine::World& world, engine::Object& parent, const char* name, engine::vec3 at,
-                         engine::vec3 size, float mass) {
-    engine::Object& o = world.Create_Object(name, &parent);
-    o.Transform().Set_Position(at);
-    o.Add_Component<engine::Box_Collider>().Size = size;
-    auto& body = o.Add_Component<engine::Rigid_Body>();
-    body.Mass = mass;
-    body.Drag = 0.1f;
-    body.Angular_Drag = 0.5f;
-    return body;
-}
-
-template <class J>
-J& Join(engine::Rigid_Body& limb, engine::Rigid_Body& to, engine::vec3 anchor, engine::vec3 axis) {
-    J& joint = limb.Game_Object().Add_Component<J>();
-    joint.Connected_Body = &to;
-    joint.Anchor = anchor;
-    joint.Axis = axis;
-    return joint;
-}
-
-// A humanoid of eleven boxes standing `ahead` beyond the track's end, its five zones beyond it,
-// and the two beams between the runner and it.
-void Build_Finale(engine::World& world, Level_Control& level, float ahead) {
-    Player_Control& player = *level.Player_Control;
-    const engine::Transform& track = player.spline->Transform();
-    const engine::vec3 end = track.Transform_Point(player.spline->Sample(player.spline->Length()).Location);
-    const engine::vec3 at = end + engine::vec3(0.0f, 0.0f, ahead);
-    using engine::vec3;
-    engine::Object& root = level.Game_Object();
-    world.Begin_Batch();
-    engine::Object& figure = world.Create_Object("Enemy", &root);
-    figure.Transform().Set_Position(at);
-    auto bone = [&](const char* name, vec3 offset, vec3 size, float mass) -> engine::Rigid_Body& {
-        return Bone(world, figure, name, at + offset, size, mass);
-    };
-    engine::Rigid_Body& pelvis = bone("Pelvis", vec3(0, 1.0f, 0), vec3(0.6f, 0.3f, 0.35f), 4.0f);
-    engine::Rigid_Body& chest = bone("Chest", vec3(0, 1.5f, 0), vec3(0.7f, 0.6f, 0.4f), 3.0f);
-    engine::Rigid_Body& head = bone("Head", vec3(0, 2.05f, 0), vec3(0.35f, 0.4f, 0.35f), 1.0f);
-    Join<engine::Character_Joint>(chest, pelvis, vec3(0, -0.3f, 0), vec3(0, 1, 0));
-    Join<engine::Character_Joint>(head, chest, vec3(0, -0.2f, 0), vec3(0, 1, 0));
-    for (const float side : {-1.0f, 1.0f}) {
-        const bool left = side < 0;
-        engine::Rigid_Body& upper_arm = bone(left ? "Upper_Arm_L" : "Upper_Arm_R", vec3(side * 0.6f, 1.7f, 0),
-                                             vec3(0.5f, 0.18f, 0.18f), 1.0f);
-        engine::Rigid_Body& lower_arm = bone(left ? "Lower_Arm_L" : "Lower_Arm_R", vec3(side * 1.1f, 1.7f, 0),
-                                             vec3(0.5f, 0.15f, 0.15f), 0.8f);
-        engine::Rigid_Body& thigh =
-            bone(left ? "Thigh_L" : "Thigh_R", vec3(side * 0.18f, 0.6f, 0), vec3(0.22f, 0.5f, 0.22f), 1.5f);
-        engine::Rigid_Body& shin =
-            bone(left ? "Shin_L" : "Shin_R", vec3(side * 0.18f, 0.15f, 0), vec3(0.2f, 0.4f, 0.2f), 1.0f);
-        auto& shoulder =
-            Join<engine::Character_Joint>(upper_arm, chest, vec3(-side * 0.25f, 0, 0), vec3(side, 0, 0));
-        shoulder.Swing_Limit = 70.0f;
-        auto& elbow =
-            Join<engine::Hinge_Joint>(lower_arm, upper_arm, vec3(-side * 0.25f, 0, 0), vec3(0, 1, 0));
-        elbow.Low_Limit = -120.0f, elbow.High_Limit = 0.0f;
-        Join<engine::Character_Joint>(thigh, pelvis, vec3(0, 0.25f, 0), vec3(0, -1, 0));
-        auto& knee = Join<engine::Hinge_Joint>(shin, thigh, vec3(0, 0.2f, 0), vec3(1, 0, 0));
-        knee.Low_Limit = 0.0f, knee.High_Limit = 120.0f;
-    }
-    pelvis.Game_Object().Add_Component<OnTrigger_Overlap>();
-    Enemy& enemy = figure.Add_Component<Enemy>();
-    enemy.Main_Rigidbody = &pelvis;
-    level.Level_Elements->Final_Enemy = &enemy;
-
-    engine::Object& zones = world.Create_Object("Zones", &root);
-    for (int i = 0; i < 5; ++i) {
-        engine::Object& zone = world.Create_Object("Zone_" + std::to_string(i + 1), &zones);
-        zone.Transform().Set_Position(at + vec3(0.0f, 3.0f, 8.0f + 6.0f * static_cast<float>(i)));
-        auto& volume = zone.Add_Component<engine::Box_Collider>();
-        volume.Size = vec3(12.0f, 6.0f, 4.0f);
-        volume.Is_Trigger = true;
-        zone.Add_Component<Final_Multipler>().Multipler_Coefficient = i + 1;
-    }
-
-    auto beam = [&](const char* name, float depth) -> Projectile& {
-        engine::Object& o = world.Create_Object(name, &root);
-        o.Transform().Set_Position(end + vec3(0.0f, 1.5f, 0.5f * ahead));
-        o.Transform().Set_Local_Scale(vec3(1.0f, 1.0f, depth));
-        return o.Add_Component<Projectile>();
-    };
-    Projectile& player_beam = beam("Player_Beam", 0.8f);
-    Projectile& enemy_beam = beam("Enemy_Beam", 1.2f);
-    Projectile_Control& duel = root.Add_Component<Projectile_Control>();
-    duel.Player_Project = &player_beam;
-    duel.Enemy_Project = &enemy_beam;
-    world.End_Batch();
-    level.Level_Elements->Projectile_Control = &duel;
-}
 
 // ---------------------------------------------------------------- the run to the duel
 
@@ -177,7 +82,6 @@ void Build_Finale(engine::World& world, Level_Control& level, float ahead) {
 struct Finale_Run {
     Level_Run run;
     std::string error;
-    bool fixture = false;
 
     Finale_Run(int level_number, int warm_up) : run(level_number, 0, true) {
         if (!run.Ok()) {
@@ -188,14 +92,9 @@ struct Finale_Run {
         Level_Control& level = *Quorv::Level_Control;
         run.bot->Taps_Per_Second = Taps_Per_Second;
         if (!level.Level_Elements->Final_Enemy || !level.Level_Elements->Projectile_Control) {
-            Build_Finale(world, level, 6.0f);
-            run.joints->Watch(world, Quorv::Game_Control->Current_Level_Scene);
-            fixture = true;
+            error = Level_Name(level_number) + " has no final enemy or duel";
+            return;
         }
-        // The enemy's push as large as three taps; read by the duel when it begins.
-        Projectile_Control& duel = *level.Level_Elements->Projectile_Control;
-        const float tap = level.Player_Control->Player_Push_Coefficient;
-        duel.Enemy_Push_Coefficient = duel.Enemy_Attack_Frequency * Taps_Per_Second * tap;
         int frame = 0;
         for (; frame < Track_Frames && level.Current_Section == e_Level_Section::Run_Section; ++frame)
             world.Step(Frame_Dt);
@@ -203,12 +102,24 @@ struct Finale_Run {
             error = Level_Name(level_number) + ": the bot never reached the final fight";
             return;
         }
-        duel.Player_Project->Set_Height_Projectile(1.0f);
-        duel.Enemy_Project->Set_Height_Projectile(1.0f);
+        Level_Beams();
         for (int i = 0; i < warm_up; ++i) world.Step(Frame_Dt);
         if (!In_Duel()) error = Level_Name(level_number) + ": the duel ended in its warm-up";
     }
     bool Ok() const { return error.empty(); }
+    // Both beams at depth 1, as far from either end as they can be.
+    static void Level_Beams() {
+        const Projectile_Control& duel = *Quorv::Level_Control->Level_Elements->Projectile_Control;
+        duel.Player_Project->Set_Height_Projectile(1.0f);
+        duel.Enemy_Project->Set_Height_Projectile(1.0f);
+    }
+    // Between frames: the beams set level again before the duel comes near its end.
+    static void Keep_Duel_Going() {
+        const Projectile_Control& duel = *Quorv::Level_Control->Level_Elements->Projectile_Control;
+        if (duel.Player_Project->Get_Scale_Projectile().z < 0.5f ||
+            duel.Enemy_Project->Get_Scale_Projectile().z < 0.5f)
+            Level_Beams();
+    }
     static bool In_Duel() {
         return Quorv::Level_Control &&
                Quorv::Level_Control->Current_Section == e_Level_Section::Final_Fight_Section;
@@ -264,7 +175,7 @@ struct Measured {
 
     // The same steps, bare, and the counters.
     void Report(benchmark::State& state, engine::World& world, bench::Bare_Level& bare, const char* name,
-                int level, bool fixture) {
+                int level) {
         size_t removed = 0;
         long long total_steps = 0;
         const std::size_t bare_before = bench::Allocation_Count();
@@ -294,7 +205,6 @@ struct Measured {
         state.counters["joints_unrecorded"] = static_cast<double>(bare.Unrecorded_Joints());
         state.counters["volumes"] = static_cast<double>(engine::Physics_World::Of(world).Collider_Count());
         state.counters["bare_volumes"] = static_cast<double>(bare.Volume_Count());
-        state.counters["fixture"] = fixture ? 1.0 : 0.0;
         // How far the copy's main body ended from the game's: the two follow the same motion.
         if (const Enemy* enemy = Quorv::Level_Control->Level_Elements->Final_Enemy;
             enemy && enemy->Main_Rigidbody) {
@@ -304,9 +214,10 @@ struct Measured {
                 state.counters["bare_drift"] = static_cast<double>((at - btVector3(p.x, p.y, p.z)).length());
             }
         }
-        Summary.push_back(Summary_Row{name, level, fixture, bare.Body_Count(), bare.Joint_Count(), frame,
+        Summary.push_back(Summary_Row{name, level, bare.Body_Count(), bare.Joint_Count(), frame,
                                       static_cast<double>(total_steps) / n, frame_us, bare_us,
-                                      static_cast<double>(allocations) / n});
+                                      static_cast<double>(allocations) / n,
+                                      static_cast<double>(bare_allocations) / n});
     }
 };
 
@@ -321,9 +232,12 @@ void BM_Duel_Frame(benchmark::State& state) {
     finale.run.joints->Set_Enabled(false);
     bench::Bare_Level bare(world, finale.run.joints);
     Measured m(bare, static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) m.Frame(state, world, bare);
+    for (auto _ : state) {
+        m.Frame(state, world, bare);
+        Finale_Run::Keep_Duel_Going();
+    }
     if (!Finale_Run::In_Duel()) state.SkipWithError("the duel ended while measured");
-    m.Report(state, world, bare, "duel", level, finale.fixture);
+    m.Report(state, world, bare, "duel", level);
 }
 
 // The duel won by the bot's next tap (the beams set one tap from the win), then Ragdoll_First
@@ -368,7 +282,7 @@ void BM_Ragdoll_Frame(benchmark::State& state) {
     Measured m(bare, static_cast<size_t>(state.max_iterations));
     for (auto _ : state) m.Frame(state, world, bare);
     if (!Finale_Run::Flying()) state.SkipWithError("the flight ended while measured");
-    m.Report(state, world, bare, "ragdoll", level, finale.fixture);
+    m.Report(state, world, bare, "ragdoll", level);
 }
 
 int Most_Collectables() {
@@ -423,12 +337,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-8s %-8s %-8s %6s %6s %6s %6s %9s %9s %6s %11s\n", "finale", "level", "enemy", "bodies",
-                "joints", "frames", "steps", "frame_us", "bare_us", "ratio", "allocs/frm");
+    std::printf("\n%-8s %-8s %6s %6s %6s %6s %9s %9s %6s %10s %10s\n", "finale", "level", "bodies", "joints",
+                "frames", "steps", "frame_us", "bare_us", "ratio", "allocs/frm", "bare_allocs");
     for (const Summary_Row& r : Summary)
-        std::printf("%-8s %-8s %-8s %6zu %6zu %6zu %6.2f %9.1f %9.1f %6.2f %11.3f\n", r.Name.c_str(),
-                    Level_Name(r.Level).c_str(), r.Fixture ? "in code" : "level", r.Bodies, r.Joints,
-                    r.Frames, r.Steps_Per_Frame, r.Frame_Us, r.Bare_Us,
-                    r.Bare_Us > 0 ? r.Frame_Us / r.Bare_Us : 0.0, r.Allocs_Per_Frame);
+        std::printf("%-8s %-8s %6zu %6zu %6zu %6.2f %9.1f %9.1f %6.2f %10.3f %10.3f\n", r.Name.c_str(),
+                    Level_Name(r.Level).c_str(), r.Bodies, r.Joints, r.Frames, r.Steps_Per_Frame, r.Frame_Us,
+                    r.Bare_Us, r.Bare_Us > 0 ? r.Frame_Us / r.Bare_Us : 0.0, r.Allocs_Per_Frame,
+                    r.Bare_Allocs_Per_Frame);
     return 0;
 }
