@@ -28,21 +28,16 @@
 #include "bench/bare_bullet.h"
 #include "bench/level_run.h"
 #include "engine/core/log.h"
-#include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/track/spline_path.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/gameplay/collectable.h"
 #include "game/gameplay/enemy.h"
-#include "game/gameplay/final_multipler.h"
 #include "game/gameplay/level_control.h"
 #include "game/gameplay/level_elements.h"
-#include "game/gameplay/on_trigger_overlap.h"
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/projectile.h"
 #include "game/gameplay/projectile_control.h"
@@ -61,7 +56,7 @@ constexpr int Duel_Warm_Up = 120;    // the camera's glide to the duel's pose is
 constexpr int Duel_Frames = 600;     // ten seconds of duel
 constexpr int Ragdoll_First = 10;    // frames after the push before the measured ones
 constexpr int Most_Flight_Frames = 1200;
-constexpr int Flight_Margin = 10;  // frames left out before the flight's end
+constexpr int Flight_Margin = 1;  // frames left out before the flight's end
 constexpr float Taps_Per_Second = 3.0f;
 
 // Set while a measured frame runs; a debugger breaks on allocations under it.
@@ -77,9 +72,14 @@ std::vector<Summary_Row> Summary;
 
 // ---------------------------------------------------------------- the run to the duel
 
-// The level played with the bot to its final fight and `warm_up` frames into the duel, the
-// duel balanced so that it does not end. Ok() false with the reason when it never got there.
+// The level played with the bot to its final fight and `warm_up` frames into the duel, both
+// beams set to depth 1 as it began. Ok() false with the reason when it never got there.
 struct Finale_Run {
+    // The game's random numbers are the program's: each run starts them alike, so that a run
+    // repeats another frame for frame.
+    struct Fixed_Random {
+        Fixed_Random() { engine::Random::Seed(1); }
+    } random;
     Level_Run run;
     std::string error;
 
@@ -256,7 +256,7 @@ std::string Win_Duel(Finale_Run& finale) {
 }
 
 // Frames of the flight after the first ones, until the enemy comes to rest and the level ends
-// (the run repeats exactly: fixed frame time, fixed seed).
+// (a run repeats another: fixed frame time, random numbers started alike).
 int Flight_Frames(int level) {
     Finale_Run finale(level, Duel_Warm_Up);
     if (!finale.Ok() || !Win_Duel(finale).empty()) return 0;
@@ -325,8 +325,7 @@ int main(int argc, char** argv) {
             ->Iterations(Duel_Frames)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-    // Each flight measured until shortly before the enemy rests and the level ends: the measured
-    // run may end a frame or two from the probe's (the engine's order of bodies is not the same).
+    // Each flight measured until shortly before the enemy rests and the level ends.
     for (const int level : levels)
         benchmark::RegisterBenchmark("BM_Ragdoll_Frame", BM_Ragdoll_Frame)
             ->ArgName("level")
