@@ -3,9 +3,9 @@
 //   BM_Level_Frame/level:<n>/bot:<0|1>: one World frame at dt 1/60 a couple of seconds into the
 //     run, with the bot steering (or, bot:0, switched off after the warm-up). Counters: time and heap
 //     allocations per frame (Bullet's own included, goal 0), and the same Bullet bodies stepped bare (a plain
-//     btDiscreteDynamicsWorld built from the level's colliders and bodies at the same moment, the same steps,
-//     the kinematic bodies replayed along the poses the game gave them, collected items taken out when the
-//     game took them out): bare microseconds per frame and the ratio frame / bare.
+//     btDiscreteDynamicsWorld built from the level's colliders, bodies and joints at the same moment, the
+//     same steps, the kinematic bodies replayed along the poses the game gave them, collected items taken out
+//     when the game took them out): bare microseconds per frame and the ratio frame / bare.
 //   BM_Level_Load/<level>: the level loaded straight into a World that holds the main scene,
 //     per load: time, heap allocations and the level's object count.
 // Levels are numbered from 1 as in their file names; main() picks the first level, the one with
@@ -61,7 +61,7 @@ bool Running(const engine::World& world) {
 void BM_Level_Frame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const bool steering = state.range(1) != 0;
-    Level_Run run(level, Warm_Up_Frames);
+    Level_Run run(level, Warm_Up_Frames, true);
     if (!run.Ok()) {
         state.SkipWithError(run.error.c_str());
         return;
@@ -69,7 +69,9 @@ void BM_Level_Frame(benchmark::State& state) {
     engine::World& world = *run.world;
     // Without the bot the runner runs straight on: what the frame costs without the QA finger.
     if (!steering) run.bot->Set_Enabled(false);
-    Bare_Level bare(world);
+    // The final enemy's joints hold its posed bones from the start: the copy holds them too.
+    run.joints->Set_Enabled(false);
+    Bare_Level bare(world, run.joints);
     const size_t engine_volumes = engine::Physics_World::Of(world).Collider_Count();
 
     // Everything the bare replay needs, made before the frames so that they see no allocation
@@ -137,6 +139,7 @@ void BM_Level_Frame(benchmark::State& state) {
     state.counters["asleep_at_start"] = static_cast<double>(bare.Sleeping_Count());
     state.counters["asleep_at_end"] = static_cast<double>(asleep_at_end);
     state.counters["taken_out"] = static_cast<double>(gone.size());
+    state.counters["joints"] = static_cast<double>(bare.Joint_Count());
     state.counters["load_frame_ms"] = run.load_frame_ms;
 }
 
