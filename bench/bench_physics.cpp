@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -241,6 +242,41 @@ void Items_Taken(benchmark::State& state) {
     if (allocs != 0.0) state.SkipWithError("taking an item allocated");
 }
 BENCHMARK(Items_Taken)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// Multiplier zones punched as the enemy flies through them: static volumes whose objects'
+// scale changes every step, a body touching them. Warmed up at rest, so that the first
+// punches are measured too: no step may allocate for the new sizes, not even once.
+void Zones_Scaled(benchmark::State& state) {
+    engine::Log::Set_Console(false);
+    constexpr int Zones = 8;
+    bench::Headless_World world;
+    std::vector<engine::Transform*> zones;
+    for (int i = 0; i < Zones; ++i) {
+        engine::Object& o = world.Create_Object("Zone");
+        o.Transform().Set_Position(engine::vec3(0.0f, 1.0f, 6.0f * static_cast<float>(i)));
+        auto& volume = o.Add_Component<engine::Box_Collider>();
+        volume.Size = engine::vec3(8.0f, 4.0f, 2.0f);
+        volume.Is_Trigger = true;
+        zones.push_back(&o.Transform());
+    }
+    engine::Object& flyer = world.Create_Object("Flyer");
+    flyer.Transform().Set_Position(engine::vec3(0.0f, 1.0f, 0.0f));
+    flyer.Add_Component<engine::Rigid_Body>().Is_Kinematic = true;
+    flyer.Add_Component<engine::Box_Collider>();
+    for (int i = 0; i < 100; ++i) world.Step(Step);
+    long long step = 0;
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) {
+        const float punch = 1.0f + 0.25f * std::sin(static_cast<float>(++step) * 0.7f);
+        for (engine::Transform* z : zones) z->Set_Local_Scale(engine::vec3(punch));
+        world.Step(Step);
+    }
+    const double allocs = bench::Allocations_Per_Iteration(state, before);
+    state.counters["allocs_per_step"] = allocs;
+    state.counters["us_per_zone_step"] = bench::Time_Per_Item(state, Zones);
+    if (allocs != 0.0) state.SkipWithError("resizing a zone allocated");
+}
+BENCHMARK(Zones_Scaled)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

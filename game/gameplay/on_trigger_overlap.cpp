@@ -4,11 +4,20 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/final_multipler.h"
 
 ENGINE_REGISTER_COMPONENT(OnTrigger_Overlap);
+
+void OnTrigger_Overlap::Awake() {
+    // Room for every zone of the level, so that recording one in flight allocates nothing.
+    std::vector<Final_Multipler*> zones;
+    for (const engine::Object* root : World().Root_Objects(Game_Object().Scene()))
+        root->Get_Components_In_Children(zones, true);
+    multipler_count.reserve(zones.size());
+}
 
 void OnTrigger_Overlap::On_Trigger_Enter(engine::Collider& other) {
     Final_Multipler* zone = other.Game_Object().Get_Component<Final_Multipler>();

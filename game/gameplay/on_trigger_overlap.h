@@ -10,5 +10,6 @@ class OnTrigger_Overlap : public engine::Component {
     std::vector<int> multipler_count;
     int multipler_num = 0;
 
+    void Awake() override;
     void On_Trigger_Enter(engine::Collider& other) override;
 };

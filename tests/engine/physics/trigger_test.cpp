@@ -167,6 +167,81 @@ TEST_F(Trigger_Events, A_Static_Volume_Follows_Its_Moving_Object_And_Parent) {
     EXPECT_EQ(Take(), (Event_Log{"Blade enter Runner", "Runner enter Blade"}));
 }
 
+TEST_F(Trigger_Events, A_Static_Volume_Scaled_Step_After_Step_Takes_Each_Size) {
+    // A zone punched by a scale tween: its object grows and shrinks over several steps.
+    engine::Object& zone = Make("Zone", vec3(4.0f, 0.0f, 0.0f));
+    Listen(zone);
+    zone.Add_Component<engine::Box_Collider>().Is_Trigger = true;
+    Mover("Runner", vec3(0.0f));
+    Frames(2);
+    ASSERT_TRUE(Take().empty());
+    // The box reaches the runner's sphere (x up to 0.5) once it is wider than 7.
+    const struct {
+        float width;
+        Event_Log events;
+    } steps[] = {
+        {2.0f, {}},
+        {4.0f, {}},
+        {6.0f, {}},
+        {8.0f, {"Zone enter Runner", "Runner enter Zone"}},
+        {10.0f, {}},
+        {8.0f, {}},
+        {6.0f, {"Zone exit Runner", "Runner exit Zone"}},
+        {1.0f, {}},
+        {9.0f, {"Zone enter Runner", "Runner enter Zone"}},
+    };
+    for (const auto& step : steps) {
+        zone.Transform().Set_Local_Scale(vec3(step.width, 1.0f, 1.0f));
+        Frames(1);
+        EXPECT_EQ(Take(), step.events) << "width " << step.width;
+    }
+}
+
+TEST_F(Trigger_Events, A_Static_Capsule_Turned_To_Another_Axis_Takes_Its_New_Shape) {
+    engine::Object& beam = Make("Beam", vec3(3.0f, 0.0f, 0.0f));
+    Listen(beam);
+    auto& capsule = beam.Add_Component<engine::Capsule_Collider>();
+    capsule.Is_Trigger = true;
+    capsule.Height = 6.0f;  // along x from 0 to 6: it reaches the runner
+    capsule.Direction = engine::Capsule_Direction::X;
+    Mover("Runner", vec3(0.0f));
+    Frames(2);
+    EXPECT_EQ(Take(), (Event_Log{"Beam enter Runner", "Runner enter Beam"}));
+    capsule.Direction = engine::Capsule_Direction::Y;
+    capsule.Refresh_Shape();
+    Frames(1);
+    EXPECT_EQ(Take(), (Event_Log{"Beam exit Runner", "Runner exit Beam"}));
+    capsule.Direction = engine::Capsule_Direction::X;
+    capsule.Refresh_Shape();
+    Frames(1);
+    EXPECT_EQ(Take(), (Event_Log{"Beam enter Runner", "Runner enter Beam"}));
+}
+
+TEST_F(Trigger_Events, A_Static_Solid_Scaled_Under_A_Body_Holds_It_At_Its_New_Top) {
+    Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
+    engine::Object& floor = Make("Floor", vec3(0.0f, -0.5f, 0.0f));
+    floor.Add_Component<engine::Box_Collider>().Size = vec3(4.0f, 1.0f, 4.0f);
+    engine::Object& ball = Make("Ball", vec3(0.0f, 0.5f, 0.0f));
+    ball.Add_Component<engine::Sphere_Collider>().Radius = 0.5f;
+    auto& body = ball.Add_Component<engine::Rigid_Body>();
+    body.Interpolate = false;
+    Frames(30);
+    EXPECT_NEAR(body.Position().y, 0.5f, 0.05f);
+    // Grown upwards over a few steps, as a tween does: the top rises from 0 to 1.
+    for (float height : {1.5f, 2.0f, 2.5f, 3.0f}) {
+        floor.Transform().Set_Local_Scale(vec3(1.0f, height, 1.0f));
+        floor.Transform().Set_Position(vec3(0.0f, 1.0f - height * 0.5f, 0.0f));
+        Frames(1);
+    }
+    // Shrunk again well within Bullet's two seconds before a resting body sleeps.
+    Frames(40);
+    EXPECT_NEAR(body.Position().y, 1.5f, 0.05f) << "resting on the grown box";
+    floor.Transform().Set_Local_Scale(vec3(1.0f, 1.0f, 1.0f));
+    floor.Transform().Set_Position(vec3(0.0f, -0.5f, 0.0f));
+    Frames(90);
+    EXPECT_NEAR(body.Position().y, 0.5f, 0.05f) << "fallen back onto the shrunk box";
+}
+
 TEST_F(Trigger_Events, Bodies_Leave_Without_Exit_And_Come_Back_With_Enter) {
     Zone("Zone", vec3(0.0f));
     engine::Rigid_Body& mover = Mover("Mover", vec3(0.0f));

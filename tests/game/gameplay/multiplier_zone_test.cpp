@@ -250,6 +250,16 @@ TEST_F(Multiplier_Recording_Test, Keeps_The_Zone_Most_Recently_Entered_For_The_F
     EXPECT_EQ(enemy->Get_Triggered_Multipler_Number(), 2);
 }
 
+TEST_F(Multiplier_Recording_Test, Records_Every_Zone_Of_Its_Scene_In_The_Room_It_Had_Before_The_Flight) {
+    ASSERT_GE(overlap->multipler_count.capacity(), 3u);
+    const int* room = overlap->multipler_count.data();
+    Go_Into(1);
+    Go_Into(2);
+    Go_Into(3);
+    EXPECT_EQ(overlap->multipler_count, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(overlap->multipler_count.data(), room) << "a zone recorded in flight moved the list";
+}
+
 TEST_F(Multiplier_Recording_Test, A_Volume_That_Is_No_Zone_Records_And_Animates_Nothing) {
     engine::Object& plain_object = Make("Plain", vec3(0, 0, -5));
     plain_object.Add_Component<physics_test::Trigger_Recorder>().Log = &Events;
