@@ -23,6 +23,7 @@ import math
 import random
 import sys
 
+from make_prefabs import MATERIALS
 from scene_json import comp, finish, instance, obj, write
 
 MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either side
@@ -365,6 +366,98 @@ def scenery(level_index, curve):
     return props
 
 
+# --- the finale beyond the end of the track ------------------------------------------------------
+
+ENEMY_GAP = 10.0  # from the end of the track to the enemy
+BEAM_START = 1.0  # the player's beam leaves the runner's hands this far past the end
+ZONE_COUNT = 10
+ZONE_LEAD = 1.0  # from the enemy's feet to the first zone
+ZONE_DEPTH = 4.2
+ZONE_WIDTH = 13.0
+ZONE_HEIGHT = 6.0  # the trigger's reach above the floor: the flying body passes inside it
+RUN_OUT = 6.0  # floor between the last zone and the end wall, where the fastest flights slow down
+PAD_TOP = 0.02  # just above the arena floor
+WALL_THICKNESS = 1.5
+LABEL_HEIGHT = 3.0
+LABEL_SIZE = (3.2, 1.6)
+# Zones flash to any of these but the last, their own resting colour.
+ZONE_FLASH = ["Zone_Red", "Zone_Orange", "Zone_Green", "Zone_Cyan", "Zone_Violet"]
+ZONE_REST = ["Zone_Base", "Zone_Base_Alt"]
+# The zone's Materials field takes material assets once the game reads them; until then the
+# colours of the same files.
+ZONE_MATERIALS_AS_PATHS = False
+
+
+def material_path(name):
+    return f"materials/{name}.json"
+
+
+def material_entry(name):
+    if ZONE_MATERIALS_AS_PATHS:
+        return material_path(name)
+    return MATERIALS[name]["Base_Color"]
+
+
+def zone(k, ex, z_front):
+    rest = ZONE_REST[k % 2]
+    centre = (ex, PAD_TOP - 0.5, z_front + ZONE_DEPTH / 2)
+    label_at = (0, LABEL_HEIGHT - PAD_TOP + 0.5, 0)
+    # The label looks back and up along the row, where the trailing camera comes from.
+    label = obj("Label", [comp("Sprite_Renderer", Sprite=f"sprites/Brandvex_Multiplier/x{k + 1}.png",
+                               Color=[1, 1, 1, 1], Size=list(LABEL_SIZE))],
+                position=label_at, rotation=look_rotation((0, 0, 0), (0, 4.0, -25.0)))
+    return obj(f"Zone_{k + 1}", [
+        comp("Mesh_Renderer", Mesh="Box", Base_Color=MATERIALS[rest]["Base_Color"], Material=material_path(rest)),
+        comp("Box_Collider", Is_Trigger=True, Center=[0, ZONE_HEIGHT / 2, 0], Size=[1, ZONE_HEIGHT, 1], Layer="Zone"),
+        comp("Final_Multipler", Materials=[material_entry(m) for m in ZONE_FLASH + [rest]]),
+    ], children=[
+        # Undoes the pad's own scale, so the label keeps its shape and can turn freely.
+        obj("Label_Anchor", children=[label], scale=(1 / ZONE_WIDTH, 1, 1 / ZONE_DEPTH)),
+    ], position=centre, scale=(ZONE_WIDTH, 1, ZONE_DEPTH))
+
+
+def finale(ex, ez, palette):
+    """The enemy, the beams between it and the runner, the row of zones and the walls that
+    keep the knocked-away enemy on the arena."""
+    enemy_z = ez + ENEMY_GAP
+    first = enemy_z + ZONE_LEAD
+    last = first + ZONE_COUNT * ZONE_DEPTH
+    zones = [zone(k, ex, first + k * ZONE_DEPTH) for k in range(ZONE_COUNT)]
+    posts = []
+    for k in range(ZONE_COUNT + 1):
+        for side in (-1, 1):
+            posts.append(obj("Post", [mesh_of("Cylinder", palette["edge"])],
+                             position=(ex + side * (ZONE_WIDTH / 2 + 0.2), 1.0, first + k * ZONE_DEPTH),
+                             scale=(0.3, 2.0, 0.3)))
+    wall_from = enemy_z - 6.0
+    side_length = last + RUN_OUT - wall_from
+    half = ARENA_WIDTH / 2 + WALL_THICKNESS / 2
+
+    def wall(name, position, scale):
+        return obj(name, [comp("Mesh_Renderer", Mesh="Box", Base_Color=MATERIALS["Wall"]["Base_Color"],
+                               Material=material_path("Wall")),
+                          comp("Box_Collider", Size=[1, 1, 1], Layer="Ground")], position=position, scale=scale)
+
+    walls = [
+        wall("Wall_L", (ex - half, 1.0, wall_from + side_length / 2), (WALL_THICKNESS, 2.0, side_length)),
+        wall("Wall_R", (ex + half, 1.0, wall_from + side_length / 2), (WALL_THICKNESS, 2.0, side_length)),
+        wall("Wall_End", (ex, 2.0, last + RUN_OUT + WALL_THICKNESS / 2), (ARENA_WIDTH + 2 * WALL_THICKNESS, 4.0,
+                                                                       WALL_THICKNESS)),
+    ]
+    beams_at = ez + BEAM_START
+    return [
+        instance("prefabs/Enemy.json", "Enemy", position=(ex, 0, enemy_z), rotation=(0, 180, 0)),
+        instance("prefabs/Projectiles.json", "Projectiles", position=(ex, 0, beams_at)),
+        obj("Finish_Line", [comp("FinishLine_Controller")], children=zones),
+        obj("Finish_Posts", children=posts),
+        obj("Walls", children=walls),
+    ]
+
+
+def mesh_of(kind, color):
+    return comp("Mesh_Renderer", Mesh=kind, Base_Color=list(color) + [1])
+
+
 def look_rotation(eye, target):
     """Euler angles (degrees) of a camera at eye looking at target: pitch down is positive x."""
     d = _sub(target, eye)
@@ -409,8 +502,9 @@ def build(index, level, quiet=False):
         obj("Level_Control", [
             comp("Level_Control", Player_Control="@Player", Level_Elements="@Level_Control",
                  Time_Manager="@Level_Control"),
-            comp("Level_Elements", Level_Spline="@Track", Final_Camera="@Final_Camera",
-                 Level_Finish_Camera="@Level_Finish_Camera"),
+            comp("Level_Elements", Level_Spline="@Track", Final_Enemy="@Enemy", Final_Camera="@Final_Camera",
+                 Level_Finish_Camera="@Level_Finish_Camera", Projectile_Control="@Projectiles",
+                 FinishLine_Controller="@Finish_Line"),
             comp("Time_Manager", waitTime=1, slowdownLength=2, slowdownFactor=0.05),
         ]),
         obj("Sun", [comp("Directional_Light", Color=[1, 0.96, 0.88], Intensity=1.05,
@@ -420,7 +514,8 @@ def build(index, level, quiet=False):
             comp("Box_Collider", Size=[1, 1, 1], Layer="Ground"),
         ], position=(ground_x, -0.55, ground_len / 2 - 60), scale=(240, 1, ground_len)),
         # Beyond the end of the track: the floor of the duel and of the enemy's flight.
-        obj("Arena", [comp("Mesh_Renderer", Mesh="Box", Base_Color=list(palette["arena"]) + [1])],
+        obj("Arena", [comp("Mesh_Renderer", Mesh="Box", Base_Color=list(palette["arena"]) + [1]),
+                      comp("Box_Collider", Size=[1, 1, 1], Layer="Ground")],
             position=(ex, -0.26, ez + ARENA_LENGTH / 2), scale=(ARENA_WIDTH, 0.5, ARENA_LENGTH)),
         obj("Track", [
             comp("Spline_Path", Points=[list(p) for p in level["points"]]),
@@ -432,10 +527,11 @@ def build(index, level, quiet=False):
         obj("Collectables", children=items),
         obj("Traps", children=traps),
         obj("Scenery", children=scenery(index, curve)),
+    ] + finale(ex, ez, palette) + [
         # The duel is seen from behind and to the right; the finish view looks down the row
-        # of multiplier zones beyond the end of the track.
+        # of multiplier zones from behind the enemy, where its trail of the flight begins.
         pose_camera("Final_Camera", (ex + 3.0, 7.0, ez - 12.0), (ex + 0.3, 0.5, ez + 5.0), 60),
-        pose_camera("Level_Finish_Camera", (ex, 9.0, ez - 6.0), (ex, 0.0, ez + 22.0), 60),
+        pose_camera("Level_Finish_Camera", (ex, 8.0, ez + ENEMY_GAP - 15.0), (ex, 0.5, ez + ENEMY_GAP + 4.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]
     if not quiet:

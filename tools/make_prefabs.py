@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the level prefabs under assets/prefabs/: the player (three evolution models built of
 primitive meshes, the carried ball, effects, the evolution pop-up and the camera anchor), the
-three collectables, the three traps, a roadside obstacle, two kinds of tree and a cloud.
+three collectables, the three traps, a roadside obstacle, two kinds of tree, a cloud, the final
+enemy (a ragdoll of jointed bodies, posed by assets/animations/Enemy.json, also written here)
+and the pair of duelling beams; and the colour materials under assets/materials/.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
 With --check it writes nothing and exits 1 if a committed prefab differs from what it would write.
@@ -352,6 +354,195 @@ def cloud():
     ])
 
 
+# --- the final enemy -----------------------------------------------------------------------------
+
+ENEMY_ANIMATIONS = "animations/Enemy.json"
+# A warlock in violet armour with bone horns and burning eyes, a head taller than the rookie.
+VILLAIN = {
+    "skin": (0.42, 0.52, 0.4), "armour": (0.3, 0.1, 0.42), "trim": (0.1, 0.06, 0.14),
+    "crimson": (0.85, 0.08, 0.16), "horn": (0.92, 0.88, 0.74), "eye": (1.0, 0.2, 0.1),
+}
+# Joint heights and lengths of the standing pose, its feet at y = 0, facing +z.
+HIP = (0.19, 1.25)
+KNEE_Y = 0.66
+SHOULDER = (0.55, 2.16)
+UPPER_ARM = 0.58
+PELVIS_Y = 1.36
+CHEST_Y = 1.92
+HEAD_Y = 2.62
+# Mass of each bone relative to the rest: a heavy core keeps the limbs from whipping the
+# pelvis about when the push lands on it alone.
+BONE_MASS = {"Pelvis": 100, "Chest": 8, "Head": 3, "Upper_Arm": 1.5, "Forearm": 1, "Thigh": 8, "Shin": 1.5}
+ENEMY_MASS_SCALE = 2.5
+ENEMY_DRAG = 2.0
+ENEMY_ANGULAR_DRAG = 6.0
+
+
+def bone(name, position, collider, meshes, mass_key, joint=None):
+    body = comp("Rigid_Body", Mass=BONE_MASS[mass_key] * ENEMY_MASS_SCALE, Is_Kinematic=True,
+                Drag=ENEMY_DRAG, Angular_Drag=ENEMY_ANGULAR_DRAG, Interpolate=True)
+    components = [body, collider] + ([joint] if joint else [])
+    return obj(name, components, children=meshes, position=position)
+
+
+def capsule(radius, height, centre):
+    return comp("Capsule_Collider", Center=list(centre), Radius=radius, Height=height, Layer="Enemy")
+
+
+def enemy():
+    v = VILLAIN
+    parts = []
+    pelvis = bone("Pelvis", (0, PELVIS_Y, 0),
+                  comp("Box_Collider", Size=[0.64, 0.36, 0.38], Layer="Enemy"), [
+                      piece("Hips", "Box", v["trim"], None, (0.66, 0.38, 0.4)),
+                      piece("Belt", "Box", v["crimson"], (0, 0.12, 0), (0.7, 0.1, 0.44)),
+                      piece("Buckle", "Sphere", v["horn"], (0, 0.12, 0.22), (0.14, 0.14, 0.06)),
+                      piece("Loincloth", "Box", v["crimson"], (0, -0.3, 0.17), (0.3, 0.36, 0.04)),
+                  ], "Pelvis")
+    # Records the zones the body passes; trigger contacts reach only the volume's own object.
+    pelvis["components"].append(comp("OnTrigger_Overlap"))
+    parts.append(pelvis)
+    spine = CHEST_Y - (PELVIS_Y + 0.19)
+    parts.append(bone("Chest", (0, CHEST_Y, 0), comp("Box_Collider", Size=[0.86, 0.72, 0.46], Layer="Enemy"), [
+        piece("Torso", "Box", v["armour"], None, (0.86, 0.72, 0.46)),
+        piece("Emblem", "Sphere", v["crimson"], (0, 0.06, 0.23), (0.26, 0.26, 0.06), emission=(0.5, 0.02, 0.05)),
+        piece("Collar", "Box", v["trim"], (0, 0.34, 0), (0.5, 0.12, 0.4)),
+        piece("Pauldron_L", "Sphere", v["trim"], (-0.5, 0.28, 0), (0.4, 0.3, 0.44)),
+        piece("Pauldron_R", "Sphere", v["trim"], (0.5, 0.28, 0), (0.4, 0.3, 0.44)),
+        piece("Spike_L", "Cone", v["horn"], (-0.56, 0.5, 0), (0.12, 0.3, 0.12), rotation=(0, 0, 25)),
+        piece("Spike_R", "Cone", v["horn"], (0.56, 0.5, 0), (0.12, 0.3, 0.12), rotation=(0, 0, -25)),
+        piece("Cape", "Box", v["crimson"], (0, -0.1, -0.26), (0.8, 0.9, 0.05)),
+    ], "Chest", comp("Character_Joint", Connected_Body="@Enemy/Pelvis", Anchor=[0, -spine, 0], Axis=[0, 1, 0],
+                     Swing_Limit=25, Twist_Limit=20)))
+    neck = HEAD_Y - (CHEST_Y + 0.36)
+    parts.append(bone("Head", (0, HEAD_Y, 0), comp("Sphere_Collider", Radius=0.3, Layer="Enemy"), [
+        piece("Skull", "Sphere", v["skin"], None, (0.58, 0.6, 0.58)),
+        piece("Helm", "Sphere", v["trim"], (0, 0.1, -0.03), (0.64, 0.46, 0.64)),
+        piece("Jaw", "Box", v["skin"], (0, -0.2, 0.1), (0.36, 0.14, 0.3)),
+        piece("Eye_L", "Sphere", v["eye"], (-0.12, 0.02, 0.26), (0.13, 0.07, 0.06), emission=(1.0, 0.15, 0.05)),
+        piece("Eye_R", "Sphere", v["eye"], (0.12, 0.02, 0.26), (0.13, 0.07, 0.06), emission=(1.0, 0.15, 0.05)),
+        piece("Horn_L", "Cone", v["horn"], (-0.24, 0.36, 0), (0.16, 0.5, 0.16), rotation=(0, 0, 30)),
+        piece("Horn_R", "Cone", v["horn"], (0.24, 0.36, 0), (0.16, 0.5, 0.16), rotation=(0, 0, -30)),
+    ], "Head", comp("Character_Joint", Connected_Body="@Enemy/Chest", Anchor=[0, -neck, 0], Axis=[0, 1, 0],
+                    Swing_Limit=35, Twist_Limit=30)))
+    for side, s in (("L", -1), ("R", 1)):
+        sx, sy = s * SHOULDER[0], SHOULDER[1]
+        parts.append(bone(f"Upper_Arm_{side}", (sx, sy, 0), capsule(0.12, 0.62, (0, -0.28, 0)), [
+            piece(f"Upper_Arm_{side}_Mesh", "Capsule", v["armour"], (0, -0.28, 0), (0.24, 0.31, 0.24)),
+        ], "Upper_Arm", comp("Character_Joint", Connected_Body="@Enemy/Chest", Axis=[0, -1, 0],
+                              Swing_Limit=75, Twist_Limit=30)))
+        parts.append(bone(f"Forearm_{side}", (sx, sy - UPPER_ARM, 0), capsule(0.11, 0.56, (0, -0.26, 0)), [
+            piece(f"Forearm_{side}_Mesh", "Capsule", v["skin"], (0, -0.22, 0), (0.2, 0.24, 0.2)),
+            piece(f"Gauntlet_{side}", "Cylinder", v["trim"], (0, -0.14, 0), (0.25, 0.2, 0.25)),
+            piece(f"Fist_{side}", "Sphere", v["skin"], (0, -0.48, 0), (0.22, 0.22, 0.22)),
+        ], "Forearm", comp("Hinge_Joint", Connected_Body=f"@Enemy/Upper_Arm_{side}", Axis=[1, 0, 0],
+                            Low_Limit=-5, High_Limit=130)))
+        hx, hy = s * HIP[0], HIP[1]
+        parts.append(bone(f"Thigh_{side}", (hx, hy, 0), capsule(0.14, 0.62, (0, -0.29, 0)), [
+            piece(f"Thigh_{side}_Mesh", "Capsule", v["trim"], (0, -0.29, 0), (0.28, 0.31, 0.28)),
+        ], "Thigh", comp("Character_Joint", Connected_Body="@Enemy/Pelvis", Axis=[0, -1, 0],
+                          Swing_Limit=50, Twist_Limit=15)))
+        parts.append(bone(f"Shin_{side}", (hx, KNEE_Y, 0), capsule(0.12, 0.56, (0, -0.26, 0)), [
+            piece(f"Shin_{side}_Mesh", "Capsule", v["armour"], (0, -0.24, 0), (0.24, 0.26, 0.24)),
+            piece(f"Boot_{side}", "Box", v["trim"], (0, -0.5, 0.06), (0.26, 0.16, 0.4)),
+        ], "Shin", comp("Hinge_Joint", Connected_Body=f"@Enemy/Thigh_{side}", Axis=[1, 0, 0],
+                         Low_Limit=-130, High_Limit=5)))
+    return obj("Enemy", [
+        comp("Enemy", Main_Rigidbody="@Enemy/Pelvis", Main_Collider="@Enemy/Pelvis",
+             Enemy_Push_Coefficient=0.05, Enemy_Attack_Frequency=1),
+        comp("Animator", Controller=ENEMY_ANIMATIONS, Default_State="Idle"),
+    ], children=parts)
+
+
+def arm_pose(side, raise_deg, bend_deg, lift=(0, 0, 0)):
+    """Keys of one arm: the bones are siblings, so the forearm is carried to where the turned
+    upper arm puts the elbow. raise_deg turns the arm forward, bend_deg the forearm further."""
+    a = math.radians(raise_deg)
+    # The elbow hangs UPPER_ARM below the shoulder; turning about x by -a swings it forward.
+    elbow = (0.0, -UPPER_ARM * math.cos(a), UPPER_ARM * math.sin(a))
+    offset = tuple(l + e - r for l, e, r in zip(lift, elbow, (0.0, -UPPER_ARM, 0.0)))
+    return {f"Upper_Arm_{side}": (lift, (-raise_deg, 0, 0)),
+            f"Forearm_{side}": (offset, (-(raise_deg + bend_deg), 0, 0))}
+
+
+def enemy_animations():
+    upper = ("Pelvis", "Chest", "Head")
+
+    def pose(raise_deg, bend_deg, lift):
+        p = {name: (lift, (0, 0, 0)) for name in upper}
+        for side in ("L", "R"):
+            p.update(arm_pose(side, raise_deg, bend_deg, lift))
+        return p
+
+    def tracks(keys):
+        names = list(keys[0][1].keys())
+        out = []
+        for name in names:
+            out.append({"path": name,
+                        "position": [[t, list(p[name][0])] for t, p in keys],
+                        "rotation": [[t, list(p[name][1])] for t, p in keys]})
+        return out
+
+    # Breathing with claws half raised; the lunge throws both hands at the runner.
+    idle = [(0, pose(10, 30, (0, 0, 0))), (1, pose(14, 38, (0, 0.03, 0))), (2, pose(10, 30, (0, 0, 0)))]
+    push = [(0, pose(10, 30, (0, 0, 0))), (0.12, pose(84, 0, (0, 0, 0.12))), (0.32, pose(84, 0, (0, 0, 0.12))),
+            (0.6, pose(10, 30, (0, 0, 0)))]
+    return {"states": {
+        "Idle": {"loop": True, "duration": 2.0, "tracks": tracks(idle)},
+        "Push": {"duration": 0.6, "next": "Idle", "tracks": tracks(push)},
+    }}
+
+
+# --- the duel's beams ----------------------------------------------------------------------------
+
+# Each beam runs along its object's +z; its depth (the z scale) times BEAM_UNIT is its length,
+# so two depths summing to 2 span the 2 x BEAM_UNIT between the runner's hands and the enemy's.
+BEAM_UNIT = 4.0
+BEAM_WIDTH = 0.28
+# The duel adds 0.01 to the y scale per carried ball: 300 balls make the beam four times as tall.
+BEAM_HEIGHT = 0.18
+
+
+def beam(name, core, glow, spark_from, spark_to, position, rotation=None):
+    fx = obj("Beam_FX", [
+        # Particles live in the beam's space: Speed x Lifetime = 1 unit there, so they reach its tip.
+        comp("Particle_Effect", Play_On_Start=False, Rate=90, Lifetime=0.5, Speed=2, Spread=4, Size=0.45,
+             Start_Color=list(spark_from), End_Color=list(spark_to), Max_Particles=80, Space="Local"),
+    ], scale=(1, 1, BEAM_UNIT))
+    core_mesh = obj("Core", [mesh("Cylinder", core, emission=glow)], position=(0, 0, BEAM_UNIT / 2),
+                    rotation=(90, 0, 0), scale=(BEAM_WIDTH, BEAM_UNIT, BEAM_HEIGHT))
+    return obj(name, [comp("Projectile", Magic_Projectile=f"@Projectiles/{name}/Beam_FX")],
+               children=[core_mesh, fx], position=position, rotation=rotation)
+
+
+def projectiles(gap=2 * BEAM_UNIT, height=1.75):
+    """The player's beam at the origin, the enemy's `gap` ahead along +z, turned to face it."""
+    return obj("Projectiles", [
+        comp("Projectile_Control", Player_Project="@Projectiles/Player_Beam", Enemy_Project="@Projectiles/Enemy_Beam",
+             Enemy_Push_Coefficient=0.05, Enemy_Attack_Frequency=1),
+    ], children=[
+        beam("Player_Beam", (0.35, 0.8, 1.0), (0.2, 0.55, 1.0), (0.6, 0.9, 1.0, 1), (0.1, 0.4, 1.0, 0), (0, height, 0)),
+        beam("Enemy_Beam", (0.85, 0.15, 0.6), (0.7, 0.05, 0.45), (1.0, 0.4, 0.8, 1), (0.6, 0.0, 0.3, 0),
+             (0, height, gap), rotation=(0, 180, 0)),
+    ])
+
+
+# --- materials -----------------------------------------------------------------------------------
+
+# The multiplier zones' flash and resting colours, and the arena's walls.
+MATERIALS = {
+    "Zone_Red": {"Base_Color": [1.0, 0.24, 0.3, 1], "Emission": [0.35, 0.03, 0.05], "Unlit": False},
+    "Zone_Orange": {"Base_Color": [1.0, 0.55, 0.12, 1], "Emission": [0.32, 0.12, 0.0], "Unlit": False},
+    "Zone_Green": {"Base_Color": [0.25, 0.9, 0.4, 1], "Emission": [0.05, 0.28, 0.08], "Unlit": False},
+    "Zone_Cyan": {"Base_Color": [0.2, 0.85, 1.0, 1], "Emission": [0.03, 0.25, 0.35], "Unlit": False},
+    "Zone_Violet": {"Base_Color": [0.7, 0.35, 1.0, 1], "Emission": [0.2, 0.06, 0.35], "Unlit": False},
+    "Zone_Gold": {"Base_Color": [1.0, 0.82, 0.2, 1], "Emission": [0.3, 0.22, 0.0], "Unlit": False},
+    "Zone_Base": {"Base_Color": [0.92, 0.92, 0.98, 1], "Emission": [0, 0, 0], "Unlit": False},
+    "Zone_Base_Alt": {"Base_Color": [0.78, 0.74, 0.95, 1], "Emission": [0, 0, 0], "Unlit": False},
+    "Wall": {"Base_Color": [0.3, 0.26, 0.42, 1], "Emission": [0, 0, 0], "Unlit": False},
+}
+
+
 def prefab(root):
     return {"objects": [root]}
 
@@ -371,11 +562,16 @@ def main():
         "prefabs/Tree_Round.json": tree_round(),
         "prefabs/Tree_Pine.json": tree_pine(),
         "prefabs/Cloud.json": cloud(),
+        "prefabs/Enemy.json": enemy(),
+        "prefabs/Projectiles.json": projectiles(),
     }
+    documents = {path: prefab(root) for path, root in outputs.items()}
+    documents[ENEMY_ANIMATIONS] = enemy_animations()
+    documents.update({f"materials/{name}.json": m for name, m in MATERIALS.items()})
     check = "--check" in sys.argv[1:]
     stale = []
-    for path, root in outputs.items():
-        written = write(path, prefab(root), check)
+    for path, document in documents.items():
+        written = write(path, document, check)
         if check:
             stale += [written] if written else []
         else:

@@ -130,8 +130,8 @@ TEST_F(Level_Shots, TheFirstLevelAsItIsPlayed) {
               Share_Near(run, Rookie_Shirt, 0.35f, 0.42f, 0.65f, 0.65f));
     EXPECT_GT(Share_Near(evolved, Brawler_Shirt, 0.2f, 0.4f, 0.8f, 0.7f), 0.03);
     EXPECT_LT(Share_Near(evolved, Rookie_Shirt, 0.2f, 0.4f, 0.8f, 0.7f), 0.005);
-    // The fight's pose looks past the brawler along the floor beyond the track.
-    EXPECT_GT(Share_Near(fight, Arena, 0.2f, 0.25f, 0.8f, 0.45f), 0.5);
+    // The fight's pose looks past the brawler along the floor beyond the track, up to the zones.
+    EXPECT_GT(Share_Near(fight, Arena, 0.55f, 0.43f, 0.95f, 0.58f), 0.5);
     EXPECT_GT(Share_Near(fight, Brawler_Shirt, 0.1f, 0.4f, 0.6f, 0.62f), 0.015);  // above the tap hint
     EXPECT_GT(Sky_Share(fight, 0.0f, 0.15f, 1.0f, 0.19f), 0.6);                   // clouds aside
 }

@@ -97,13 +97,16 @@ TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpToTheFinalFight) {
     EXPECT_EQ(log.Count("Cannot link to level scene!"), 0);
 
     EXPECT_GT(widest_step_aside, 0.5f) << "the bot's drags steered the character";
-    // In the fight the finger taps at its rate, through the same input path.
+    // In the fight the finger taps at its rate, through the same input path. The balls carried
+    // start the player's beam at or past the meeting point, so a tap or two wins the duel and
+    // the tapping stops there.
     auto& taps = world.Create_Object("Tap_Probe").Add_Component<Tap_Probe>();
     Quorv::Input_Control->Add_Pointer_Down_Listener(engine::Bind<&Tap_Probe::Down>(&taps));
     test::Step_Frames(world, 60);
-    ASSERT_TRUE(gc.Playing) << "the fight lasts past a second";
-    EXPECT_GE(taps.downs, 2) << "3 taps a second";
+    EXPECT_GE(taps.downs, 1) << "3 taps a second";
     EXPECT_LE(taps.downs, 4) << "3 taps a second";
+    EXPECT_NE(Quorv::Level_Control->Current_Section, e_Level_Section::Final_Fight_Section)
+        << "the duel is won";
 
     const Player_Control& player = *Quorv::Player_Control;
     ASSERT_NE(player.Character_Control, nullptr);

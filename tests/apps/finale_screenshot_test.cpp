@@ -1,0 +1,105 @@
+// The first level's finale drawn offscreen as a player sees it, played by the main scene's own
+// flow: the duel from the fight's camera, the knocked-away enemy over the zones and the zones
+// once it rests. The pictures are kept in <build>/test-artefacts/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/object.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/renderer.h"
+#include "game/core/game_control.h"
+#include "game/core/quorv.h"
+#include "game/gameplay/level_control.h"
+#include "game/gameplay/level_elements.h"
+#include "game/gameplay/player_control.h"
+#include "game/gameplay/projectile_control.h"
+#include "tests/apps/offscreen_world.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Share of the pixels in a box (fractions of the picture) for which is(r, g, b) holds.
+template <class Pred>
+double Share(const engine::Image_Data& img, float x0, float y0, float x1, float y1, Pred is) {
+    const int ax = static_cast<int>(x0 * img.Width), bx = static_cast<int>(x1 * img.Width);
+    const int ay = static_cast<int>(y0 * img.Height), by = static_cast<int>(y1 * img.Height);
+    size_t hits = 0, all = 0;
+    for (int y = ay; y < by; ++y)
+        for (int x = ax; x < bx; ++x) {
+            const size_t i = (static_cast<size_t>(y) * img.Width + x) * 4;
+            ++all;
+            if (is(img.Rgba[i], img.Rgba[i + 1], img.Rgba[i + 2])) ++hits;
+        }
+    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0.0;
+}
+
+// The player's cyan beam.
+bool Beam_Cyan(int r, int g, int b) {
+    return b > 200 && g > 170 && r < 150;
+}
+// A flashed zone: strongly coloured, unlike the pale resting pads, the lilac floor or the sky.
+bool Vivid(int r, int g, int b) {
+    return std::max({r, g, b}) - std::min({r, g, b}) > 140;
+}
+
+class Finale_Shots : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Quorv::Clear();
+        data_ = fs::temp_directory_path() / ("finale_shots_" + std::to_string(::getpid()));
+        fs::remove_all(data_);
+        test::Offscreen_World w = test::Make_Offscreen_World(data_);
+        world_ = std::move(w.World);
+        renderer_ = w.Renderer;
+        if (!renderer_) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+        ASSERT_TRUE(world_->Load_Scene_Now("Main").Ok);
+        fs::create_directories(RUNNER_ARTEFACT_DIR);
+    }
+    void TearDown() override {
+        world_.reset();
+        Quorv::Clear();
+        fs::remove_all(data_);
+    }
+    void Step(int frames) { test::Step_Frames(*world_, frames); }
+    engine::Image_Data Shot(const std::string& name) { return test::Shot(*world_, *renderer_, name); }
+
+    test::Quiet_Log quiet_;
+    fs::path data_;
+    std::unique_ptr<engine::World> world_;
+    engine::Renderer* renderer_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Finale_Shots, TheDuelTheFlightAndTheZones) {
+    for (int i = 0; i < 600 && !(Quorv::Game_Control && Quorv::Game_Control->Playing); ++i) Step(1);
+    ASSERT_TRUE(Quorv::Game_Control->Playing) << "the first level did not start";
+    Step(30);
+    Player_Control& player = *Quorv::Player_Control;
+    Level_Control& level = *Quorv::Level_Control;
+    Quorv::Game_Control->Current_Level_BlueBall = 300;
+    player.Current_Position = player.Current_Level_Position = player.Total_Level_Spline_Length - 1.0f;
+    Step(90);  // the glide to the fight's pose takes a second
+    ASSERT_EQ(level.Current_Section, e_Level_Section::Final_Fight_Section);
+    const engine::Image_Data duel = Shot("finale_duel");
+    ASSERT_GT(duel.Width, 0);
+
+    level.Level_Elements->Projectile_Control->Player_Push_Magic_Projectile();
+    ASSERT_EQ(level.Current_Section, e_Level_Section::Multipler_Section);
+    Step(20);
+    Shot("finale_knocked");
+    Step(60);
+    Shot("finale_flight");
+    for (int i = 0; i < 900 && level.Current_Section != e_Level_Section::Level_Finish_Section; ++i) Step(1);
+    ASSERT_EQ(level.Current_Section, e_Level_Section::Level_Finish_Section);
+    const engine::Image_Data rest = Shot("finale_rest");
+
+    // The beam crosses the middle of the duel's view towards the enemy; the zones the enemy
+    // passed have taken flash colours, which fill the lower part of the finish view.
+    EXPECT_GT(Share(duel, 0.3f, 0.35f, 0.7f, 0.6f, Beam_Cyan), 0.02);
+    EXPECT_GT(Share(rest, 0.0f, 0.55f, 1.0f, 1.0f, Vivid), 0.3);
+}
