@@ -52,6 +52,12 @@ class Level_Tools : public ::testing::Test {
         fs::create_directories(dir / "animations");
         fs::copy_file(fs::path(RUNNER_TEST_DATA) / "animations" / "Pusher.json",
                       dir / "animations" / "Pusher.json");
+        fs::create_directories(dir / "materials");
+        for (const char* m : {"Zone.json", "Bad.json"})
+            fs::copy_file(fs::path(RUNNER_TEST_DATA) / "materials" / m, dir / "materials" / m);
+        fs::create_directories(dir / "sprites" / "Brandvex_Multiplier");
+        fs::copy_file(fs::path(RUNNER_TEST_DATA) / "ui" / "sprites" / "red_blue.png",
+                      dir / "sprites" / "Brandvex_Multiplier" / "x1.png");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -126,6 +132,67 @@ TEST_F(Level_Tools, EachBrokenRuleIsNamedByFileObjectAndField) {
     for (const Case& c : cases) {
         SetUp();
         Edit(c.Scene, c.Change);
+        const test::Run_Result r = Check();
+        EXPECT_EQ(r.Exit_Code, 1) << c.Rule << ": " << r.Output;
+        EXPECT_NE(r.Output.find(c.Says), std::string::npos) << c.Rule << ": " << r.Output;
+        EXPECT_NE(r.Output.find(": 1 problems"), std::string::npos) << c.Rule << ": " << r.Output;
+    }
+}
+
+// The finale's rules on a level that has one (the first in the list).
+TEST_F(Level_Tools, EachBrokenRuleOfTheFinaleIsNamedByFileObjectAndField) {
+    Edit("Main",
+         [](json& s) { Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale"; });
+    const test::Run_Result whole = Check();
+    ASSERT_EQ(whole.Exit_Code, 0) << whole.Output;
+
+    struct Case {
+        const char* Rule;
+        std::function<void(json&)> Change;
+        std::string Says;
+    };
+    const std::string file = "scenes/Flow_Level_Finale.json: ";
+    const Case cases[] = {
+        {"the enemy's main body",
+         [](json& s) { Object(s, "Enemy")["components"][0].erase("Main_Rigidbody"); },
+         file + "object \"Enemy\": Enemy: field \"Main_Rigidbody\""},
+        {"the enemy's animator", [](json& s) { Object(s, "Enemy")["components"].erase(1); },
+         file + "object \"Enemy\": Enemy: field \"Enemy_Animator\""},
+        {"both beams", [](json& s) { Object(s, "Duel")["components"][0].erase("Enemy_Project"); },
+         file + "object \"Duel\": Projectile_Control: field \"Enemy_Project\": required reference"},
+        {"the finale's enemy",
+         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Final_Enemy"); },
+         file + "object \"Level_Elements\": Level_Elements: field \"Final_Enemy\""},
+        {"the finale's duel",
+         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Projectile_Control"); },
+         file + "object \"Level_Elements\": Level_Elements: field \"Projectile_Control\""},
+        {"the finale's zones",
+         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("FinishLine_Controller"); },
+         file + "object \"Level_Elements\": Level_Elements: field \"FinishLine_Controller\""},
+        {"a label per zone",
+         [](json& s) {
+             json zone = Object(s, "Finish_Line")["children"][0];
+             zone["name"] = "Zone_2";
+             Object(s, "Finish_Line")["children"].push_back(zone);
+         },
+         file + "object \"Finish_Line\": FinishLine_Controller: field \"spriteArray\": fewer label sprites"},
+        {"a zone's materials",
+         [](json& s) {
+             Object(s, "Finish_Line")["children"][0]["components"][2]["Materials"] = json::array();
+         },
+         file + "object \"Finish_Line/Zone_1\": Final_Multipler: field \"Materials\""},
+        {"a material that reads",
+         [](json& s) {
+             Object(s, "Finish_Line")["children"][0]["components"][2]["Materials"] = {"materials/Zone.json",
+                                                                                      "materials/Bad.json"};
+         },
+         file + "object \"Finish_Line/Zone_1\": Final_Multipler: field \"Materials[1]\": materials/Bad.json"},
+    };
+    const fs::path level = dir / "scenes" / "Flow_Level_Finale.json";
+    const json intact = Read(level);
+    for (const Case& c : cases) {
+        Write(level, intact);
+        Edit("Flow_Level_Finale", c.Change);
         const test::Run_Result r = Check();
         EXPECT_EQ(r.Exit_Code, 1) << c.Rule << ": " << r.Output;
         EXPECT_NE(r.Output.find(c.Says), std::string::npos) << c.Rule << ": " << r.Output;

@@ -145,3 +145,65 @@ TEST(Level_Control_Test, A_Level_Without_The_Finale_Still_Enters_And_Checks_The_
 }
 
 }  // namespace
+
+namespace {
+
+struct Seen_At_Failure {
+    e_Level_Section Section = e_Level_Section::Run_Section;
+    bool Player_Die_Logged = false;
+    bool Fail_Sounded = false;
+    size_t Audio_Calls = 0;
+};
+
+}  // namespace
+
+// The steps of a decided duel run in their order: the level has left the fight before the
+// failure is reported, and on a win the fight's sound stops before the push is heard.
+TEST(Level_Control_Test, The_Loss_And_Win_Steps_Run_In_Order) {
+    {
+        Duel_Level d;
+        engine::Log_Capture log;
+        struct Watch {
+            Duel_Level* d;
+            engine::Log_Capture* log;
+            Seen_At_Failure seen;
+        } w{&d, &log, {}};
+        d.run.level->Init_Level({}, engine::Action::From([w = &w] {
+                                    w->seen.Section = w->d->run.level->Current_Section;
+                                    w->seen.Player_Die_Logged = w->log->Count("Player Die") == 1;
+                                    w->seen.Fail_Sounded = w->d->run.Played("Fail") > 0;
+                                    w->seen.Audio_Calls = w->d->run.recorder->Calls().size();
+                                }));
+        d.run.level->Set_Section(e_Level_Section::Final_Fight_Section);
+        d.Beams(0.0f, 2.0f);
+        d.run.level->Check_Final_Section();
+        const Seen_At_Failure& seen = w.seen;
+        EXPECT_EQ(seen.Section, e_Level_Section::Multipler_Section);
+        EXPECT_TRUE(seen.Player_Die_Logged);
+        EXPECT_FALSE(seen.Fail_Sounded) << "the player sounds the failure after reporting it";
+        EXPECT_EQ(d.run.Played("Fail"), 1);
+        const auto calls = d.run.recorder->Calls();
+        ASSERT_GT(seen.Audio_Calls, 0u);
+        EXPECT_EQ(calls[seen.Audio_Calls - 1].Kind, engine::Audio_Call_Kind::Stop);
+        EXPECT_EQ(calls[seen.Audio_Calls - 1].Source, "Hadouken");
+    }
+    {
+        Duel_Level d;
+        d.run.level->Set_Section(e_Level_Section::Final_Fight_Section);
+        d.Beams(2.0f, 0.0f);
+        d.run.level->Check_Final_Section();
+        const auto calls = d.run.recorder->Calls();
+        int win = -1, stop = -1, push = -1;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const int at = static_cast<int>(i);
+            if (calls[i].Kind == engine::Audio_Call_Kind::Play && calls[i].Source == "Hadouken_Win") win = at;
+            if (calls[i].Kind == engine::Audio_Call_Kind::Stop && calls[i].Source == "Hadouken") stop = at;
+            if (calls[i].Kind == engine::Audio_Call_Kind::Play && calls[i].Source == "Enemy_Push") push = at;
+        }
+        EXPECT_GE(win, 0);
+        EXPECT_LT(win, stop);
+        EXPECT_LT(stop, push);
+        EXPECT_TRUE(d.enemy->Is_Pushable()) << "armed last, pushed on its next frame";
+        EXPECT_TRUE(d.run.time_manager->SlowTime);
+    }
+}
