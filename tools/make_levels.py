@@ -378,8 +378,8 @@ ZONE_HEIGHT = 6.0  # the trigger's reach above the floor: the flying body passes
 RUN_OUT = 6.0  # floor between the last zone and the end wall, where the fastest flights slow down
 PAD_TOP = 0.02  # just above the arena floor
 WALL_THICKNESS = 1.5
-LABEL_HEIGHT = 3.0
-LABEL_SIZE = (3.2, 1.6)
+LABEL_LIFT = 0.04  # above the pad's top
+LABEL_SIZE = (6.0, 3.0)
 # Zones flash to any of these but the last, their own resting colour.
 ZONE_FLASH = ["Zone_Red", "Zone_Orange", "Zone_Green", "Zone_Cyan", "Zone_Violet"]
 ZONE_REST = ["Zone_Base", "Zone_Base_Alt"]
@@ -401,11 +401,14 @@ def material_entry(name):
 def zone(k, ex, z_front):
     rest = ZONE_REST[k % 2]
     centre = (ex, PAD_TOP - 0.5, z_front + ZONE_DEPTH / 2)
-    label_at = (0, LABEL_HEIGHT - PAD_TOP + 0.5, 0)
-    # The label looks back and up along the row, where the trailing camera comes from.
+    # Painted on the pad just above its top, the number's top away from the runner: the finish
+    # view looks down on it from behind, and a label never stands in front of the next zone.
+    # White strokes tinted from blue to red up the row, so they stand out on the pale pads.
+    f = k / max(ZONE_COUNT - 1, 1)
+    tint = [0.25 + 0.75 * f, 0.4 - 0.25 * f, 1.0 - 0.7 * f, 1]
     label = obj("Label", [comp("Sprite_Renderer", Sprite=f"sprites/Brandvex_Multiplier/x{k + 1}.png",
-                               Color=[1, 1, 1, 1], Size=list(LABEL_SIZE))],
-                position=label_at, rotation=look_rotation((0, 0, 0), (0, 4.0, -25.0)))
+                               Color=tint, Size=list(LABEL_SIZE))],
+                position=(0, 0.5 + LABEL_LIFT, 0), rotation=(-90, 180, 0))
     return obj(f"Zone_{k + 1}", [
         comp("Mesh_Renderer", Mesh="Box", Base_Color=MATERIALS[rest]["Base_Color"], Material=material_path(rest)),
         comp("Box_Collider", Is_Trigger=True, Center=[0, ZONE_HEIGHT / 2, 0], Size=[1, ZONE_HEIGHT, 1], Layer="Zone"),

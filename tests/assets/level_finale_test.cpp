@@ -311,6 +311,12 @@ TEST_P(Level_Finale, WonDuelKnocksTheEnemyAwayInSlowMotion) {
         EXPECT_TRUE(f.Stable) << c.Balls << " balls: " << f.Fault;
         EXPECT_TRUE(f.Completed) << c.Balls << " balls";
         EXPECT_GE(f.Multiplier, c.Lowest) << c.Balls << " balls";
+        // It ended the level at rest where it lies, not slowing between two bounces: the
+        // multiplier paid is the zone the player sees it in.
+        const vec3 at = enemy_->Main_Rigidbody->Position();
+        for (int i = 0; i < 60; ++i) world_->Step(1.0f / 60.0f);
+        EXPECT_LT(glm::length(enemy_->Main_Rigidbody->Position() - at), 0.5f) << c.Balls << " balls";
+        EXPECT_EQ(enemy_->Get_Triggered_Multipler_Number(), f.Multiplier) << c.Balls << " balls";
     }
 }
 
