@@ -383,9 +383,8 @@ LABEL_SIZE = (6.0, 3.0)
 # Zones flash to any of these but the last, their own resting colour.
 ZONE_FLASH = ["Zone_Red", "Zone_Orange", "Zone_Green", "Zone_Cyan", "Zone_Violet"]
 ZONE_REST = ["Zone_Base", "Zone_Base_Alt"]
-# The zone's Materials field takes material assets once the game reads them; until then the
-# colours of the same files.
-ZONE_MATERIALS_AS_PATHS = False
+# The zone's Materials field takes material assets; False writes the same files' colours instead.
+ZONE_MATERIALS_AS_PATHS = True
 
 
 def material_path(name):

@@ -518,8 +518,7 @@ def beam(name, core, glow, spark_from, spark_to, position, rotation=None):
 def projectiles(gap=2 * BEAM_UNIT, height=1.75):
     """The player's beam at the origin, the enemy's `gap` ahead along +z, turned to face it."""
     return obj("Projectiles", [
-        comp("Projectile_Control", Player_Project="@Projectiles/Player_Beam", Enemy_Project="@Projectiles/Enemy_Beam",
-             Enemy_Push_Coefficient=0.05, Enemy_Attack_Frequency=1),
+        comp("Projectile_Control", Player_Project="@Projectiles/Player_Beam", Enemy_Project="@Projectiles/Enemy_Beam"),
     ], children=[
         beam("Player_Beam", (0.35, 0.8, 1.0), (0.2, 0.55, 1.0), (0.6, 0.9, 1.0, 1), (0.1, 0.4, 1.0, 0), (0, height, 0)),
         beam("Enemy_Beam", (0.85, 0.15, 0.6), (0.7, 0.05, 0.45), (1.0, 0.4, 0.8, 1), (0.6, 0.0, 0.3, 0),
