@@ -69,6 +69,8 @@ TEST_F(Sprite_Draw, Shows_Its_Picture_At_Its_Place_Tinted_And_Read_The_Right_Way
     EXPECT_THAT(Pixel(img, 32, 48 - 22), Near_Rgb(0, 0, 0, 0));  // above its top edge
     EXPECT_THAT(Pixel(img, 32 + 22, 48), Near_Rgb(0, 0, 0, 0));  // past its right edge
     EXPECT_EQ(Renderer().Stats().Sprites_Drawn, 1);
+    Frame();
+    EXPECT_EQ(Renderer().Stats().Textures_Uploaded, 0);  // uploaded once, not every frame
 }
 
 TEST_F(Sprite_Draw, Follows_Its_Object_And_Its_Size) {
