@@ -15,6 +15,8 @@
 #include "game/gameplay/level_elements.h"
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/projectile_control.h"
+#include "game/ui/level_completed_screen.h"
+#include "game/ui/ui_control.h"
 #include "tests/apps/offscreen_world.h"
 #include "tests/test_support.h"
 
@@ -97,6 +99,8 @@ TEST_F(Finale_Shots, TheDuelTheFlightAndTheZones) {
     Shot("finale_flight");
     for (int i = 0; i < 900 && level.Current_Section != e_Level_Section::Level_Finish_Section; ++i) Step(1);
     ASSERT_EQ(level.Current_Section, e_Level_Section::Level_Finish_Section);
+    // The completed panel comes up at rest and dims the view; this picture is of the zones.
+    Quorv::UI_Control->Level_Completed_Screen->Hide();
     const engine::Image_Data rest = Shot("finale_rest");
 
     // The beam crosses the middle of the duel's view towards the enemy; the zones the enemy

@@ -1,5 +1,5 @@
-// The real main scene and the first level, headless, played by the bot from start-up to the
-// final fight: every step of the road of a level that the flow owns, seen from outside.
+// The real main scene and the first level, headless, played by the bot from start-up through
+// the final fight: every step of the road of a level that the flow owns, seen from outside.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,7 +46,7 @@ struct Placed_Item {
 
 }  // namespace
 
-TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpToTheFinalFight) {
+TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpThroughTheFinalFight) {
     if (!fs::exists(fs::path(RUNNER_SOURCE_ASSETS) / "scenes" / "Level_1.json"))
         GTEST_SKIP() << "no first level in assets/scenes yet";
     Quorv::Clear();
@@ -128,8 +128,18 @@ TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpToTheFinalFight) {
     EXPECT_GE(gc.BlueBall, blue);
     EXPECT_LE(gc.BlueBall, blue * static_cast<int>(player.Evolve_Progress->Evolve_Properties.size()));
 
-    // Its finale cannot end the level yet: the row comes only once a level ends.
-    EXPECT_TRUE(bot.Rows().empty());
+    // The row waits for the level's end and holds what the level counted.
+    EXPECT_TRUE(bot.Rows().empty()) << "no row while the level is played";
+    for (int i = 0; i < 6000 && gc.Playing; ++i) world.Step(1.0f / 60.0f);
+    ASSERT_FALSE(gc.Playing) << "the finale never ended the level";
+    ASSERT_EQ(bot.Rows().size(), 1u);
+    const Bot_Row& row = bot.Rows()[0];
+    EXPECT_EQ(row.Scene, "Level_1");
+    EXPECT_EQ(row.Coins, coins);
+    EXPECT_EQ(row.Red_Balls, red);
+    EXPECT_EQ(row.Blue_Balls_Gained, gc.BlueBall);
+    EXPECT_EQ(row.Traps_Hit, player.Character_Control->Obstacle_Hit_Count);
+    EXPECT_EQ(row.Evolution_Stage, player.Evolve_Progress->evolve_Level);
 
     std::ifstream in(data / "analytics.ndjson");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
