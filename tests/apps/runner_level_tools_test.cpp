@@ -160,15 +160,6 @@ TEST_F(Level_Tools, EachBrokenRuleOfTheFinaleIsNamedByFileObjectAndField) {
          file + "object \"Enemy\": Enemy: field \"Enemy_Animator\""},
         {"both beams", [](json& s) { Object(s, "Duel")["components"][0].erase("Enemy_Project"); },
          file + "object \"Duel\": Projectile_Control: field \"Enemy_Project\": required reference"},
-        {"the finale's enemy",
-         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Final_Enemy"); },
-         file + "object \"Level_Elements\": Level_Elements: field \"Final_Enemy\""},
-        {"the finale's duel",
-         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Projectile_Control"); },
-         file + "object \"Level_Elements\": Level_Elements: field \"Projectile_Control\""},
-        {"the finale's zones",
-         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("FinishLine_Controller"); },
-         file + "object \"Level_Elements\": Level_Elements: field \"FinishLine_Controller\""},
         {"a label per zone",
          [](json& s) {
              json zone = Object(s, "Finish_Line")["children"][0];

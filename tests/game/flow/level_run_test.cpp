@@ -128,7 +128,7 @@ TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpToTheFinalFight) {
     EXPECT_GE(gc.BlueBall, blue);
     EXPECT_LE(gc.BlueBall, blue * static_cast<int>(player.Evolve_Progress->Evolve_Properties.size()));
 
-    // Its finale cannot end the level yet: the row comes only once a level ends.
+    // The fight is still on: the row comes only once a level ends.
     EXPECT_TRUE(bot.Rows().empty());
 
     std::ifstream in(data / "analytics.ndjson");
