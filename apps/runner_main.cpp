@@ -9,11 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
-#include "game/core/game_control.h"
 #include "game/core/level_check.h"
-#include "game/core/quorv.h"
-#include "game/gameplay/level_control.h"
-#include "game/gameplay/level_elements.h"
 #include "game/input/bot_player.h"
 
 namespace {
@@ -44,25 +40,10 @@ class Runner_Game : public engine::App_Game {
             report_ << bot_->Rows()[written_].Json() << '\n';
             report_.flush();
         }
-        if (levels_ > 0 && bot_->Levels_Ended() >= levels_) return true;
-        return levels_ > 0 && Stuck_In_Final_Fight();
+        return levels_ > 0 && bot_->Levels_Ended() >= levels_;
     }
 
   private:
-    // A level without its finale never ends: asking for more levels than that would run for ever.
-    bool Stuck_In_Final_Fight() const {
-        const Level_Control* level = Quorv::Level_Control;
-        if (!level || level->Current_Section != e_Level_Section::Final_Fight_Section) return false;
-        const Level_Elements* elements = level->Level_Elements;
-        if (elements && elements->Projectile_Control && elements->Final_Enemy) return false;
-        const std::string scene = Quorv::Game_Control ? Quorv::Game_Control->Current_Scene_Name : "";
-        std::printf(
-            "bot: %s has no finale yet, so the run cannot go past its final fight; stopping after %d of %lld "
-            "levels\n",
-            scene.c_str(), bot_->Levels_Ended(), levels_);
-        return true;
-    }
-
     bool Open_Report(const std::filesystem::path& file) {
         std::error_code ec;
         const auto st = std::filesystem::symlink_status(file, ec);

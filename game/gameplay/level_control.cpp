@@ -79,7 +79,7 @@ void Level_Control::Set_Run_Section() {
 void Level_Control::Set_Final_Fight_Section() {
     Current_Section = e_Level_Section::Final_Fight_Section;
     if (Tap_Tutorial_Element* hint = Tap_Hint()) hint->Show_Tap_Tutorial();
-    // The finale's pieces may still be missing from a level file.
+    // A test world built in code may leave the duel out.
     if (::Projectile_Control* duel = Level_Elements->Projectile_Control) {
         duel->Init_Projectiles();
         duel->Enemy_Push_Magic_Projectile();
@@ -99,7 +99,7 @@ void Level_Control::Set_Level_Finish_Section() {
 
 void Level_Control::Check_Final_Section() {
     const ::Projectile_Control* duel = Level_Elements->Projectile_Control;
-    if (!duel || !duel->Player_Project || !duel->Enemy_Project) return;
+    if (!duel->Player_Project || !duel->Enemy_Project) return;
     const float p = duel->Player_Project->Get_Scale_Projectile().z;
     const float e = duel->Enemy_Project->Get_Scale_Projectile().z;
     if (Current_Section != e_Level_Section::Final_Fight_Section) return;
@@ -118,6 +118,6 @@ void Level_Control::Check_Final_Section() {
             Quorv::Camera_Control->Set_Selected_Camera(Level_Elements->Level_Finish_Camera, 0.5f);
         Time_Manager->DoMotionNormal();
         Play_Sound("Enemy_Push");
-        if (Level_Elements->Final_Enemy) Level_Elements->Final_Enemy->Defeat_Enemy(true);
+        Level_Elements->Final_Enemy->Defeat_Enemy(true);
     }
 }

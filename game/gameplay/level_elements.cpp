@@ -14,25 +14,15 @@
 ENGINE_REGISTER_COMPONENT(Level_Elements);
 
 void Level_Elements::Reflect(engine::Fields& f) {
-    // The finale's three may all be missing while the levels are laid out without it; one
-    // without the others is reported by Check_Data.
     f.Field("Level_Spline", Level_Spline, engine::Required)
-        .Field("Final_Enemy", Final_Enemy)
+        .Field("Final_Enemy", Final_Enemy, engine::Required)
         .Field("Final_Camera", Final_Camera, engine::Required)
         .Field("Level_Finish_Camera", Level_Finish_Camera, engine::Required)
-        .Field("Projectile_Control", Projectile_Control)
-        .Field("FinishLine_Controller", FinishLine_Controller);
+        .Field("Projectile_Control", Projectile_Control, engine::Required)
+        .Field("FinishLine_Controller", FinishLine_Controller, engine::Required);
 }
 
 void Level_Elements::Check_Data(engine::Data_Check& check) const {
-    // A duel with nobody pushing back, or a win with no enemy to knock away, never ends the level.
-    if (Final_Enemy || Projectile_Control || FinishLine_Controller) {
-        if (!Final_Enemy) check.Problem(*this, "Final_Enemy", "is not set, but the level has a finale");
-        if (!Projectile_Control)
-            check.Problem(*this, "Projectile_Control", "is not set, but the level has a finale");
-        if (!FinishLine_Controller)
-            check.Problem(*this, "FinishLine_Controller", "is not set, but the level has a finale");
-    }
     if (!Level_Spline) return;  // the loader reports an empty required reference
     if (!Level_Spline->Get_Component<engine::Spline_Path>())
         check.Problem(*this, "Level_Spline", "object \"" + Level_Spline->Path() + "\" has no Spline_Path");

@@ -184,15 +184,14 @@ void Player_Control::On_Pointer_Down(engine::vec2) {
     if (!Quorv::Level_Control ||
         Quorv::Level_Control->Current_Section != e_Level_Section::Final_Fight_Section)
         return;
-    if (const Level_Elements* elements = Current_Level_Elements(); elements && elements->Projectile_Control)
+    if (const Level_Elements* elements = Current_Level_Elements())
         elements->Projectile_Control->Player_Push_Magic_Projectile();
 }
 
 void Player_Control::Level_Completed() {
     if (Level_Completed_Callback) Level_Completed_Callback();
     const Level_Elements* elements = Current_Level_Elements();
-    const int m =
-        elements && elements->Final_Enemy ? elements->Final_Enemy->Get_Triggered_Multipler_Number() : 0;
+    const int m = elements ? elements->Final_Enemy->Get_Triggered_Multipler_Number() : 0;
     Level_Completed_Screen* screen = Quorv::UI_Control ? Quorv::UI_Control->Level_Completed_Screen : nullptr;
     if (screen) screen->Set_Multipler_Text(m);
     if (Quorv::Game_Control) Quorv::Game_Control->Earn_Coins(m * Quorv::Game_Control->Current_Level_Coins);

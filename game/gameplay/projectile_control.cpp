@@ -75,7 +75,6 @@ void Projectile_Control::Enemy_Projectile_Scale(engine::vec3 player_scale_vector
 }
 
 void Projectile_Control::Enemy_Push_Magic_Projectile() {
-    // Level_Elements reports a duel without its enemy; there is then nobody to push back.
     const Enemy* enemy = Final_Enemy();
     if (!enemy) return;
     Start_Routine(Enemy_Push_Numerator(enemy->Enemy_Attack_Frequency));

@@ -169,7 +169,7 @@ void Bot_Player::End_Level(bool won) {
     row.Duel = won ? "won" : "lost";
     // Heard before the player pays out, so the level's coins are still the collected ones.
     const Level_Control* level = Quorv::Level_Control;
-    if (won && level && level->Level_Elements && level->Level_Elements->Final_Enemy) {
+    if (won && level && level->Level_Elements) {
         row.Multiplier = level->Level_Elements->Final_Enemy->Get_Triggered_Multipler_Number();
         row.Coins_Paid = row.Multiplier * row.Coins;
     }

@@ -160,15 +160,6 @@ TEST_F(Level_Tools, EachBrokenRuleOfTheFinaleIsNamedByFileObjectAndField) {
          file + "object \"Enemy\": Enemy: field \"Enemy_Animator\""},
         {"both beams", [](json& s) { Object(s, "Duel")["components"][0].erase("Enemy_Project"); },
          file + "object \"Duel\": Projectile_Control: field \"Enemy_Project\": required reference"},
-        {"the finale's enemy",
-         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Final_Enemy"); },
-         file + "object \"Level_Elements\": Level_Elements: field \"Final_Enemy\""},
-        {"the finale's duel",
-         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("Projectile_Control"); },
-         file + "object \"Level_Elements\": Level_Elements: field \"Projectile_Control\""},
-        {"the finale's zones",
-         [](json& s) { Object(s, "Level_Elements")["components"][0].erase("FinishLine_Controller"); },
-         file + "object \"Level_Elements\": Level_Elements: field \"FinishLine_Controller\""},
         {"a label per zone",
          [](json& s) {
              json zone = Object(s, "Finish_Line")["children"][0];
@@ -249,23 +240,4 @@ TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
          {"blue_balls", "red_balls", "evolution_stage", "coins", "traps_hit", "multiplier", "coins_paid"})
         EXPECT_EQ(row[key], 0) << key;
     EXPECT_FALSE(std::getline(in, line)) << "--levels 1 ends the run after one level";
-}
-
-// A level without its finale never ends, so asking for more levels must not run for ever.
-TEST_F(Level_Tools, TheBotStopsAtAFinalFightThatCannotEnd) {
-    Edit("Main", [](json& s) {
-        json& sections = Object(s, "Section_Control");
-        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
-        sections["children"].push_back(
-            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
-    });
-    const test::Run_Result r =
-        test::Run_Command(Runner() + " --bot --levels 3 --headless --assets \"" + dir.string() +
-                          "\" --data-dir \"" + (dir / "data").string() + "\"");
-    EXPECT_EQ(r.Exit_Code, 0) << r.Output;
-    EXPECT_NE(r.Output.find("bot: Flow_Level_1 has no finale yet, so the run cannot go past its final fight; "
-                            "stopping after 0 of 3 levels"),
-              std::string::npos)
-        << r.Output;
-    EXPECT_EQ(r.Output.find("bot: level 0"), std::string::npos) << "no row for a level that did not end";
 }

@@ -69,3 +69,38 @@ TEST(Required_References, TheMainSceneWithOneBlankedIsALoadErrorNamingIt) {
         EXPECT_EQ(world.Object_Count(), 0u);
     }
 }
+
+// A level's finale is what ends it; a level without one piece of it would stall in its fight.
+TEST(Required_References, ALevelWithoutAPieceOfItsFinaleIsALoadErrorNamingIt) {
+    test_support::Temp_Dir assets;
+    const fs::path data = RUNNER_TEST_DATA;
+    for (const char* file : {"prefabs/Flow_Camera.json", "animations/Pusher.json"}) {
+        fs::create_directories((assets.Path() / file).parent_path());
+        fs::copy_file(data / file, assets.Path() / file);
+    }
+    fs::create_directory(assets.Path() / "scenes");
+    std::ifstream in(data / "scenes" / "Flow_Level_1.json");
+    const engine::Json level = engine::Json::parse(in);
+
+    test::Quiet_Log quiet;
+    const auto load = [&](const engine::Json& scene) {
+        std::ofstream(assets.Path() / "scenes" / "Level.json") << scene.dump();
+        engine::World world(test::Test_Options(assets.Path().string()));
+        engine::Scene_Result r = world.Load_Scene_Now("Level");
+        EXPECT_EQ(world.Object_Count() == 0, !r.Ok) << "a failed load leaves no object";
+        return r;
+    };
+    const engine::Scene_Result whole = load(level);
+    ASSERT_TRUE(whole.Ok) << whole.Error;
+
+    for (const char* field : {"Final_Enemy", "Projectile_Control", "FinishLine_Controller"}) {
+        engine::Json scene = level;
+        Component_At(scene, "Level_Elements", "Level_Elements").erase(field);
+        const engine::Scene_Result r = load(scene);
+        EXPECT_FALSE(r.Ok) << field;
+        const std::string expected =
+            "scenes/Level.json: object \"Level_Elements\": Level_Elements: field \"" + std::string(field) +
+            "\": required reference is";
+        EXPECT_NE(r.Error.find(expected), std::string::npos) << r.Error;
+    }
+}

@@ -132,18 +132,6 @@ TEST(Level_Control_Test, The_Other_Sections_Only_Set_The_Value_And_Unknown_Ones_
     EXPECT_EQ(run.Played("Hadouken"), 0);
 }
 
-TEST(Level_Control_Test, A_Level_Without_The_Finale_Still_Enters_And_Checks_The_Fight) {
-    Duel_Level d;
-    auto& run = d.run;
-    run.elements->Projectile_Control = nullptr;
-    run.elements->Final_Enemy = nullptr;
-    run.level->Set_Section(e_Level_Section::Final_Fight_Section);
-    run.level->Check_Final_Section();
-    run.input->On_Pointer_Down(engine::vec2(5, 5));
-    run.player->Level_Completed();
-    EXPECT_EQ(run.level->Current_Section, e_Level_Section::Final_Fight_Section);
-}
-
 }  // namespace
 
 namespace {

@@ -230,13 +230,4 @@ TEST(Projectile_Control_Test, An_Animator_Without_Push_Is_Left_Alone) {
     EXPECT_FALSE(log.Contains("no state"));
 }
 
-TEST(Projectile_Control_Test, Without_A_Final_Enemy_Nobody_Pushes_Back) {
-    Duel d;
-    d.run.elements->Final_Enemy = nullptr;
-    d.Fight();
-    d.run.Step(40, 0.0625f);
-    EXPECT_FLOAT_EQ(d.E(), 1.2f);
-    EXPECT_EQ(d.Section(), e_Level_Section::Final_Fight_Section);
-}
-
 }  // namespace
