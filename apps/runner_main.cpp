@@ -9,7 +9,9 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
+#include "game/core/game_control.h"
 #include "game/core/level_check.h"
+#include "game/core/quorv.h"
 #include "game/input/bot_player.h"
 
 namespace {
@@ -33,17 +35,39 @@ class Runner_Game : public engine::App_Game {
         return true;
     }
 
-    bool Done(engine::World&) override {
+    bool Done(engine::World& world) override {
         if (!bot_) return false;
         for (; written_ < bot_->Rows().size(); ++written_) {
             if (!report_.is_open()) continue;
             report_ << bot_->Rows()[written_].Json() << '\n';
             report_.flush();
         }
-        return levels_ > 0 && bot_->Levels_Ended() >= levels_;
+        if (levels_ > 0 && bot_->Levels_Ended() >= levels_) return true;
+        return Stalled(world);
     }
+    int Exit_Code() const override { return stalled_ ? 1 : 0; }
 
   private:
+    // Between levels the flow is playing again within seconds (result screen, home, loading
+    // cover); a level that cannot be played keeps its cover up for ever, and a scripted run
+    // would never end.
+    bool Stalled(engine::World& world) {
+        const Game_Control* game = Quorv::Game_Control;
+        const double now = world.Time().Unscaled_Time;
+        if ((game && game->Playing) || bot_->Levels_Ended() != ended_at_last_play_) {
+            last_play_ = now;
+            ended_at_last_play_ = bot_->Levels_Ended();
+            return false;
+        }
+        if (now - last_play_ < Stall_Seconds) return false;
+        stalled_ = true;
+        const std::string scene = game ? game->Current_Scene_Name : std::string();
+        engine::Log::Error("bot: no level has been played for " +
+                           std::to_string(static_cast<int>(Stall_Seconds)) + " s (last scene \"" + scene +
+                           "\"); stopping after " + std::to_string(bot_->Levels_Ended()) + " level(s)");
+        return true;
+    }
+
     bool Open_Report(const std::filesystem::path& file) {
         std::error_code ec;
         const auto st = std::filesystem::symlink_status(file, ec);
@@ -60,8 +84,12 @@ class Runner_Game : public engine::App_Game {
         return true;
     }
 
+    static constexpr double Stall_Seconds = 60.0;  // of game time
     Bot_Player* bot_ = nullptr;
     long long levels_ = -1;
+    double last_play_ = 0.0;
+    int ended_at_last_play_ = 0;
+    bool stalled_ = false;
     size_t written_ = 0;
     std::ofstream report_;
 };

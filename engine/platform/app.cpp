@@ -347,6 +347,7 @@ int Run_App(const App_Options& options, App_Game* game) {
     Image_Data shot;
     auto last = std::chrono::steady_clock::now();
     long long frame = 0;
+    int exit_code = 0;
     for (; options.Frames < 0 || frame < options.Frames; ++frame) {
         if (stop_requested || Quit_Requested(world)) break;
         float dt = options.Dt;
@@ -359,6 +360,7 @@ int Run_App(const App_Options& options, App_Game* game) {
         world.Step(dt);
         if (game && game->Done(world)) {
             ++frame;
+            exit_code = game->Exit_Code();
             break;
         }
         // Headless without a frame count plays in real time, except for the bot, which runs as
@@ -368,7 +370,7 @@ int Run_App(const App_Options& options, App_Game* game) {
         if (pace) std::this_thread::sleep_until(last + paced_frame);
     }
     world.Shutdown();
-    if (!screenshot) return 0;
+    if (!screenshot) return exit_code;
     if (shot.Rgba.empty()) {
         Log::Error("No screenshot: the run stopped after " + std::to_string(frame) + " of " +
                    std::to_string(options.Frames) + " frames");

@@ -42,8 +42,9 @@ class App_Game {
     virtual int Check(World& /*world*/, const App_Options& /*options*/) { return 0; }
     // After the main scene loaded, before the first frame; false stops the run with exit 1.
     virtual bool Begin(World& /*world*/, const App_Options& /*options*/) { return true; }
-    // After every frame; true ends the run normally.
+    // After every frame; true ends the run, with Exit_Code() as the run's exit code.
     virtual bool Done(World& /*world*/) { return false; }
+    virtual int Exit_Code() const { return 0; }
 };
 
 inline constexpr const char* Game_Folder_Name = "quorv-runner";
@@ -57,8 +58,9 @@ std::string App_Usage();
 std::filesystem::path Default_Data_Dir();
 // Next to the executable, else the source tree's.
 std::filesystem::path Default_Assets_Dir(const char* argv0);
-// Exit code: 0 when the run ended normally; 1 when the assets or data folder cannot be used,
-// the main scene could not load, or a screenshot could not be drawn or written.
+// Exit code: 0 when the run ended normally (or the game's Exit_Code() when Done ended it); 1 when
+// the assets or data folder cannot be used, the main scene could not load, or a screenshot could
+// not be drawn or written.
 int Run_App(const App_Options& options, App_Game* game = nullptr);
 
 }  // namespace engine

@@ -241,3 +241,22 @@ TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
         EXPECT_EQ(row[key], 0) << key;
     EXPECT_FALSE(std::getline(in, line)) << "--levels 1 ends the run after one level";
 }
+
+TEST_F(Level_Tools, TheBotStopsWithAnErrorWhenNoLevelCanBePlayed) {
+    // The first level does not load, so the cover stays up: a scripted run must still end.
+    Edit("Main", [](json& s) {
+        json& sections = Object(s, "Section_Control");
+        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
+        sections["children"].push_back(
+            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
+        Object(s, "Game_Control")["components"][0]["Levels"][0] = "No_Such_Level";
+    });
+    const test::Run_Result r =
+        test::Run_Command(Runner() + " --bot --levels 1 --headless --dt 0.5 --assets \"" + dir.string() +
+                          "\" --data-dir \"" + (dir / "data").string() + "\"");
+    EXPECT_EQ(r.Exit_Code, 1) << r.Output;
+    EXPECT_NE(r.Output.find("bot: no level has been played for 60 s (last scene \"No_Such_Level\"); stopping "
+                            "after 0 level(s)"),
+              std::string::npos)
+        << r.Output;
+}
