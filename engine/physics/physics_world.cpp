@@ -177,6 +177,9 @@ struct Physics_World::State : Transform_Watcher {
     std::vector<int> free_colliders;
     std::vector<Body_Slot> bodies;
     std::vector<int> free_bodies;
+    // The taken slots in ascending order: the step's passes skip the free ones (most of them once
+    // a level's items are gathered) and still meet the bodies in slot order.
+    std::vector<int> live_bodies;
     std::vector<Joint_Slot> joints;
     std::vector<int> free_joints;
     std::vector<Static_Group> groups;
@@ -574,13 +577,12 @@ struct Physics_World::State : Transform_Watcher {
         }
         moved.clear();
 
-        for (size_t b = 0; b < bodies.size(); ++b) {
-            Body_Slot& s = bodies[b];
-            if (!s.B) continue;
+        for (const int b : live_bodies) {
+            Body_Slot& s = bodies[static_cast<size_t>(b)];
             const Rigid_Body& rb = *s.B;
             if (rb.Is_Kinematic != s.Kinematic || rb.Use_Gravity != s.Gravity || rb.Mass != s.Mass ||
                 rb.Drag != s.Drag || rb.Angular_Drag != s.Angular_Drag)
-                Rebuild_Body(static_cast<int>(b));
+                Rebuild_Body(b);
             btRigidBody& body = *s.Body;
             if (s.Just_Joined) {
                 s.Just_Joined = false;
@@ -612,7 +614,7 @@ struct Physics_World::State : Transform_Watcher {
             // it waits outside Bullet's world, which integrates even sleeping bodies each step.
             if (s.Children.empty()) {
                 if (!awake && body.isInWorld()) {
-                    Release_Joints(static_cast<int>(b));
+                    Release_Joints(b);
                     world.removeRigidBody(&body);
                 } else if (awake && !body.isInWorld()) {
                     world.addRigidBody(&body, s.Group, 0);
@@ -622,8 +624,9 @@ struct Physics_World::State : Transform_Watcher {
     }
 
     void After_Step() {
-        for (Body_Slot& s : bodies) {
-            if (!s.B || s.Kinematic) continue;
+        for (const int b : live_bodies) {
+            Body_Slot& s = bodies[static_cast<size_t>(b)];
+            if (s.Kinematic) continue;
             s.Current = s.Body->getWorldTransform();
             if (s.Body->isActive() || !(s.Current == s.Previous)) {
                 s.Needs_Write = true;
@@ -711,8 +714,9 @@ struct Physics_World::State : Transform_Watcher {
     }
 
     void Interpolate(float alpha) {
-        for (Body_Slot& s : bodies) {
-            if (!s.B || s.Kinematic || !s.Needs_Write) continue;
+        for (const int b : live_bodies) {
+            Body_Slot& s = bodies[static_cast<size_t>(b)];
+            if (s.Kinematic || !s.Needs_Write) continue;
             if (s.B->Interpolate) {
                 const btTransform unshift = s.Shift.inverse();
                 const btTransform from = s.Previous * unshift;
@@ -827,6 +831,8 @@ void Physics_World::Join(Rigid_Body& rb) {
     if (rb.physics_slot_ >= 0 || rb.removed_) return;
     State& st = *state_;
     const int b = Take_Slot(st.bodies, st.free_bodies);
+    if (st.live_bodies.capacity() < st.bodies.capacity()) st.live_bodies.reserve(st.bodies.capacity());
+    st.live_bodies.insert(std::lower_bound(st.live_bodies.begin(), st.live_bodies.end(), b), b);
     {
         Body_Slot& s = st.bodies[static_cast<size_t>(b)];
         s.B = &rb;
@@ -877,6 +883,7 @@ void Physics_World::Leave(Rigid_Body& rb) {
     again.Shape.reset();
     again = Body_Slot{};
     st.free_bodies.push_back(b);
+    st.live_bodies.erase(std::lower_bound(st.live_bodies.begin(), st.live_bodies.end(), b));
     --st.body_count;
     rb.physics_slot_ = -1;
     rb.body_ = nullptr;
