@@ -157,13 +157,24 @@ int Take_Slot(std::vector<T>& slots, std::vector<int>& free) {
     return static_cast<int>(slots.size()) - 1;
 }
 
+// Solid bodies first touch mid-game (a ragdoll landing), and the solver's contact pools would
+// grow then, in a frame. Room for a pile of contacts is taken with the world instead.
+class Reserved_Solver final : public btSequentialImpulseConstraintSolver {
+  public:
+    static constexpr int Contacts = 64;
+    Reserved_Solver() {
+        m_tmpSolverContactConstraintPool.reserve(Contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(Contacts);
+    }
+};
+
 }  // namespace
 
 struct Physics_World::State : Transform_Watcher {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Reserved_Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Layer_Filter filter;
     vec3 gravity{0.0f, -9.81f, 0.0f};
