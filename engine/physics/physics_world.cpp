@@ -102,6 +102,9 @@ struct Body_Slot {
     btTransform Previous = btTransform::getIdentity();  // true pose before the last step
     btTransform Current = btTransform::getIdentity();   // and after it
     vec3 Written_Position{0.0f};  // the transform as we left it, to see game code move it
+    // A kinematic body's pose is Current while its transform's change count stays Pose_Count.
+    bool Pose_Known = false;
+    std::uint32_t Pose_Count = 0;
     quat Written_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The settings the body was built with: game code may write the fields at any time.
     int Group = 1;
@@ -375,6 +378,7 @@ struct Physics_World::State : Transform_Watcher {
         body.setWorldTransform(object_pose * s.Shift);
         body.setInterpolationWorldTransform(body.getWorldTransform());
         s.Previous = s.Current = body.getWorldTransform();
+        s.Pose_Known = false;
 
         const bool kinematic = rb.Is_Kinematic;
         s.Gravity = rb.Use_Gravity;
@@ -443,6 +447,7 @@ struct Physics_World::State : Transform_Watcher {
         s.Body->setWorldTransform(pose);
         s.Body->setInterpolationWorldTransform(pose);
         s.Previous = s.Current = pose;
+        s.Pose_Known = false;
         const Transform& t = s.B->Transform();
         s.Written_Position = t.Position();
         s.Written_Rotation = t.Rotation();
@@ -605,8 +610,14 @@ struct Physics_World::State : Transform_Watcher {
             }
             const Transform& t = rb.Transform();
             if (s.Kinematic) {
-                // Bullet takes the body's velocity from this move over the step.
-                const btTransform pose = Object_Pose(t) * s.Shift;
+                // Bullet takes the body's velocity from this move over the step. Most of a posed
+                // rig's bones hold still for long stretches: their pose is not made again.
+                if (!s.Pose_Known || t.Change_Count() != s.Pose_Count) {
+                    s.Current = Object_Pose(t) * s.Shift;
+                    s.Pose_Count = t.Change_Count();
+                    s.Pose_Known = true;
+                }
+                const btTransform pose = s.Current;
                 body.setWorldTransform(pose);
                 s.Previous = s.Current = pose;
                 Place_Triggers(s, pose, true);

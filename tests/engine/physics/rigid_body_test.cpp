@@ -174,6 +174,32 @@ TEST_F(Rigid_Bodies, Bodies_Joining_Where_Others_Left_Are_All_Stepped) {
     EXPECT_LT(b.Transform().Position().y, b_held - 1.0f) << "back in the world, it falls again";
 }
 
+// A kinematic body that held still keeps its pose from before; moving it, or only an object
+// above it, must still reach Bullet.
+TEST_F(Rigid_Bodies, A_Kinematic_Body_Still_For_A_While_Follows_Its_Parent_And_Its_Own_Moves) {
+    Physics().Set_Gravity(vec3(0.0f));
+    engine::Object& rig = Make("Rig", vec3(0.0f));
+    engine::Object& bone = Make("Bone", vec3(0.0f, 1.0f, 0.0f), &rig);
+    auto& body = bone.Add_Component<engine::Rigid_Body>();
+    body.Is_Kinematic = true;
+    bone.Add_Component<engine::Box_Collider>();
+    Frames(3);
+    EXPECT_EQ(body.Position(), vec3(0.0f, 1.0f, 0.0f));
+    rig.Transform().Set_Position(vec3(5.0f, 0.0f, 0.0f));
+    Frames(1);
+    EXPECT_EQ(body.Position(), vec3(5.0f, 1.0f, 0.0f)) << "the parent moved";
+    Frames(2);
+    bone.Transform().Set_Local_Position(vec3(0.0f, 2.0f, 0.0f));
+    Frames(1);
+    EXPECT_EQ(body.Position(), vec3(5.0f, 2.0f, 0.0f)) << "the bone moved";
+    (void)bone.Transform().Position();  // read between the move and the step
+    rig.Transform().Set_Rotation(engine::quat(glm::radians(vec3(0.0f, 0.0f, 90.0f))));
+    (void)bone.Transform().Position();
+    Frames(1);
+    EXPECT_NEAR(body.Position().x, 3.0f, 1e-5f) << "the parent turned";
+    EXPECT_NEAR(body.Position().y, 0.0f, 1e-5f);
+}
+
 TEST_F(Rigid_Bodies, Switching_To_Kinematic_And_Back_Starts_From_Rest) {
     Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
     engine::Rigid_Body& box = Box("Box", vec3(0.0f, 10.0f, 0.0f));
