@@ -25,6 +25,7 @@ void Transform::Set_Local_Euler_Angles(vec3 degrees) {
 
 void Transform::Mark_Subtree_Dirty() {
     dirty_ = true;
+    ++change_count_;
     if (watcher_) watcher_->Transform_Moved(*this, watch_cookie_);
     for (Transform* c : children_) c->Mark_Dirty();
 }

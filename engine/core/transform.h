@@ -2,6 +2,7 @@
 // Position, rotation and scale of an object relative to its parent, with the parent
 // link and the ordered children. World values come from the parent chain and are cached
 // until the pose of this transform or of any parent changes.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -98,6 +99,9 @@ class Transform {
     }
     Transform_Watcher* Watcher() const { return watcher_; }
     int Watch_Cookie() const { return watch_cookie_; }
+    // Grows when the transform or a parent moves after its world pose was last read: a pose read
+    // just before taking the count still holds while the count stays the same.
+    std::uint32_t Change_Count() const { return change_count_; }
 
   private:
     friend class World;
@@ -124,6 +128,7 @@ class Transform {
     std::vector<Transform*> children_;
     Transform_Watcher* watcher_ = nullptr;
     int watch_cookie_ = 0;
+    std::uint32_t change_count_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 local_from_world_{1.0f};
     mutable quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

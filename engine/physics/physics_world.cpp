@@ -102,6 +102,9 @@ struct Body_Slot {
     btTransform Previous = btTransform::getIdentity();  // true pose before the last step
     btTransform Current = btTransform::getIdentity();   // and after it
     vec3 Written_Position{0.0f};  // the transform as we left it, to see game code move it
+    // A kinematic body's pose is Current while its transform's change count stays Pose_Count.
+    bool Pose_Known = false;
+    std::uint32_t Pose_Count = 0;
     quat Written_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The settings the body was built with: game code may write the fields at any time.
     int Group = 1;
@@ -157,13 +160,24 @@ int Take_Slot(std::vector<T>& slots, std::vector<int>& free) {
     return static_cast<int>(slots.size()) - 1;
 }
 
+// Solid bodies first touch mid-game (a ragdoll landing), and the solver's contact pools would
+// grow then, in a frame. Room for a pile of contacts is taken with the world instead.
+class Reserved_Solver final : public btSequentialImpulseConstraintSolver {
+  public:
+    static constexpr int Contacts = 64;
+    Reserved_Solver() {
+        m_tmpSolverContactConstraintPool.reserve(Contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(Contacts);
+    }
+};
+
 }  // namespace
 
 struct Physics_World::State : Transform_Watcher {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Reserved_Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Layer_Filter filter;
     vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -177,6 +191,9 @@ struct Physics_World::State : Transform_Watcher {
     std::vector<int> free_colliders;
     std::vector<Body_Slot> bodies;
     std::vector<int> free_bodies;
+    // The taken slots in ascending order: the step's passes skip the free ones (most of them once
+    // a level's items are gathered) and still meet the bodies in slot order.
+    std::vector<int> live_bodies;
     std::vector<Joint_Slot> joints;
     std::vector<int> free_joints;
     std::vector<Static_Group> groups;
@@ -361,6 +378,7 @@ struct Physics_World::State : Transform_Watcher {
         body.setWorldTransform(object_pose * s.Shift);
         body.setInterpolationWorldTransform(body.getWorldTransform());
         s.Previous = s.Current = body.getWorldTransform();
+        s.Pose_Known = false;
 
         const bool kinematic = rb.Is_Kinematic;
         s.Gravity = rb.Use_Gravity;
@@ -429,6 +447,7 @@ struct Physics_World::State : Transform_Watcher {
         s.Body->setWorldTransform(pose);
         s.Body->setInterpolationWorldTransform(pose);
         s.Previous = s.Current = pose;
+        s.Pose_Known = false;
         const Transform& t = s.B->Transform();
         s.Written_Position = t.Position();
         s.Written_Rotation = t.Rotation();
@@ -574,13 +593,12 @@ struct Physics_World::State : Transform_Watcher {
         }
         moved.clear();
 
-        for (size_t b = 0; b < bodies.size(); ++b) {
-            Body_Slot& s = bodies[b];
-            if (!s.B) continue;
+        for (const int b : live_bodies) {
+            Body_Slot& s = bodies[static_cast<size_t>(b)];
             const Rigid_Body& rb = *s.B;
             if (rb.Is_Kinematic != s.Kinematic || rb.Use_Gravity != s.Gravity || rb.Mass != s.Mass ||
                 rb.Drag != s.Drag || rb.Angular_Drag != s.Angular_Drag)
-                Rebuild_Body(static_cast<int>(b));
+                Rebuild_Body(b);
             btRigidBody& body = *s.Body;
             if (s.Just_Joined) {
                 s.Just_Joined = false;
@@ -592,8 +610,14 @@ struct Physics_World::State : Transform_Watcher {
             }
             const Transform& t = rb.Transform();
             if (s.Kinematic) {
-                // Bullet takes the body's velocity from this move over the step.
-                const btTransform pose = Object_Pose(t) * s.Shift;
+                // Bullet takes the body's velocity from this move over the step. Most of a posed
+                // rig's bones hold still for long stretches: their pose is not made again.
+                if (!s.Pose_Known || t.Change_Count() != s.Pose_Count) {
+                    s.Current = Object_Pose(t) * s.Shift;
+                    s.Pose_Count = t.Change_Count();
+                    s.Pose_Known = true;
+                }
+                const btTransform pose = s.Current;
                 body.setWorldTransform(pose);
                 s.Previous = s.Current = pose;
                 Place_Triggers(s, pose, true);
@@ -612,7 +636,7 @@ struct Physics_World::State : Transform_Watcher {
             // it waits outside Bullet's world, which integrates even sleeping bodies each step.
             if (s.Children.empty()) {
                 if (!awake && body.isInWorld()) {
-                    Release_Joints(static_cast<int>(b));
+                    Release_Joints(b);
                     world.removeRigidBody(&body);
                 } else if (awake && !body.isInWorld()) {
                     world.addRigidBody(&body, s.Group, 0);
@@ -622,8 +646,9 @@ struct Physics_World::State : Transform_Watcher {
     }
 
     void After_Step() {
-        for (Body_Slot& s : bodies) {
-            if (!s.B || s.Kinematic) continue;
+        for (const int b : live_bodies) {
+            Body_Slot& s = bodies[static_cast<size_t>(b)];
+            if (s.Kinematic) continue;
             s.Current = s.Body->getWorldTransform();
             if (s.Body->isActive() || !(s.Current == s.Previous)) {
                 s.Needs_Write = true;
@@ -711,8 +736,9 @@ struct Physics_World::State : Transform_Watcher {
     }
 
     void Interpolate(float alpha) {
-        for (Body_Slot& s : bodies) {
-            if (!s.B || s.Kinematic || !s.Needs_Write) continue;
+        for (const int b : live_bodies) {
+            Body_Slot& s = bodies[static_cast<size_t>(b)];
+            if (s.Kinematic || !s.Needs_Write) continue;
             if (s.B->Interpolate) {
                 const btTransform unshift = s.Shift.inverse();
                 const btTransform from = s.Previous * unshift;
@@ -827,6 +853,8 @@ void Physics_World::Join(Rigid_Body& rb) {
     if (rb.physics_slot_ >= 0 || rb.removed_) return;
     State& st = *state_;
     const int b = Take_Slot(st.bodies, st.free_bodies);
+    if (st.live_bodies.capacity() < st.bodies.capacity()) st.live_bodies.reserve(st.bodies.capacity());
+    st.live_bodies.insert(std::lower_bound(st.live_bodies.begin(), st.live_bodies.end(), b), b);
     {
         Body_Slot& s = st.bodies[static_cast<size_t>(b)];
         s.B = &rb;
@@ -877,6 +905,7 @@ void Physics_World::Leave(Rigid_Body& rb) {
     again.Shape.reset();
     again = Body_Slot{};
     st.free_bodies.push_back(b);
+    st.live_bodies.erase(std::lower_bound(st.live_bodies.begin(), st.live_bodies.end(), b));
     --st.body_count;
     rb.physics_slot_ = -1;
     rb.body_ = nullptr;

@@ -145,6 +145,61 @@ TEST_F(Rigid_Bodies, A_Kinematic_Body_Follows_Its_Transform_And_Pushes_A_Dynamic
     EXPECT_GT(box.Transform().Position().x, 0.5f);
 }
 
+// The step passes only the bodies in the world: ones that join in the slots of bodies gone,
+// before and after the ones still there, must all be stepped, and the gone ones no longer.
+TEST_F(Rigid_Bodies, Bodies_Joining_Where_Others_Left_Are_All_Stepped) {
+    Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
+    engine::Rigid_Body& a = Box("A", vec3(0.0f, 10.0f, 0.0f));
+    engine::Rigid_Body& b = Box("B", vec3(3.0f, 10.0f, 0.0f));
+    engine::Rigid_Body& c = Box("C", vec3(6.0f, 10.0f, 0.0f));
+    Frames(1);
+    W.Destroy(a.Game_Object());
+    b.Set_Enabled(false);
+    Frames(1);
+    engine::Rigid_Body& d = Box("D", vec3(9.0f, 10.0f, 0.0f));
+    engine::Rigid_Body& e = Box("E", vec3(12.0f, 10.0f, 0.0f), true);
+    engine::Rigid_Body& f = Box("F", vec3(15.0f, 10.0f, 0.0f));
+    f.Is_Kinematic = true;
+    const float b_held = b.Transform().Position().y;
+    Frames(25);
+    f.Transform().Set_Position(vec3(15.0f, 20.0f, 0.0f));
+    Frames(25);
+    EXPECT_EQ(b.Transform().Position().y, b_held) << "a body out of the world stays";
+    EXPECT_LT(c.Transform().Position().y, 5.0f);
+    EXPECT_NEAR(d.Transform().Position().y, 5.0f, 0.15f);
+    EXPECT_NEAR(e.Transform().Position().y, 5.0f, 0.15f);
+    EXPECT_EQ(f.Position(), vec3(15.0f, 20.0f, 0.0f));
+    b.Set_Enabled(true);
+    Frames(25);
+    EXPECT_LT(b.Transform().Position().y, b_held - 1.0f) << "back in the world, it falls again";
+}
+
+// A kinematic body that held still keeps its pose from before; moving it, or only an object
+// above it, must still reach Bullet.
+TEST_F(Rigid_Bodies, A_Kinematic_Body_Still_For_A_While_Follows_Its_Parent_And_Its_Own_Moves) {
+    Physics().Set_Gravity(vec3(0.0f));
+    engine::Object& rig = Make("Rig", vec3(0.0f));
+    engine::Object& bone = Make("Bone", vec3(0.0f, 1.0f, 0.0f), &rig);
+    auto& body = bone.Add_Component<engine::Rigid_Body>();
+    body.Is_Kinematic = true;
+    bone.Add_Component<engine::Box_Collider>();
+    Frames(3);
+    EXPECT_EQ(body.Position(), vec3(0.0f, 1.0f, 0.0f));
+    rig.Transform().Set_Position(vec3(5.0f, 0.0f, 0.0f));
+    Frames(1);
+    EXPECT_EQ(body.Position(), vec3(5.0f, 1.0f, 0.0f)) << "the parent moved";
+    Frames(2);
+    bone.Transform().Set_Local_Position(vec3(0.0f, 2.0f, 0.0f));
+    Frames(1);
+    EXPECT_EQ(body.Position(), vec3(5.0f, 2.0f, 0.0f)) << "the bone moved";
+    (void)bone.Transform().Position();  // read between the move and the step
+    rig.Transform().Set_Rotation(engine::quat(glm::radians(vec3(0.0f, 0.0f, 90.0f))));
+    (void)bone.Transform().Position();
+    Frames(1);
+    EXPECT_NEAR(body.Position().x, 3.0f, 1e-5f) << "the parent turned";
+    EXPECT_NEAR(body.Position().y, 0.0f, 1e-5f);
+}
+
 TEST_F(Rigid_Bodies, Switching_To_Kinematic_And_Back_Starts_From_Rest) {
     Physics().Set_Gravity(vec3(0.0f, -10.0f, 0.0f));
     engine::Rigid_Body& box = Box("Box", vec3(0.0f, 10.0f, 0.0f));
