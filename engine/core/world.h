@@ -26,10 +26,14 @@ size_t System_Type_Id() {
 }
 }  // namespace detail
 
+// Which ad provider the World's ad slot gets: none, or the engine's on-screen stand-in.
+enum class Ad_Mode { None, Demo };
+
 struct World_Options {
     std::filesystem::path Assets_Root;
     std::filesystem::path Data_Dir;
     bool Headless = true;
+    Ad_Mode Ads = Ad_Mode::None;
 };
 
 struct Scene_Result {

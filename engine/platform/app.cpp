@@ -101,7 +101,7 @@ bool Ready_Data_Folder(const fs::path& dir, std::string& error) {
 std::string App_Usage() {
     return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] "
            "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--check] [--bot [--levels N] "
-           "[--bot-taps-per-second N] [--report FILE]] [--help]\n"
+           "[--bot-taps-per-second N] [--report FILE]] [--ads none|demo] [--help]\n"
            "  --headless          no window; frames are stepped at the fixed --dt\n"
            "  --frames N          stop after N frames\n"
            "  --dt SECONDS        the fixed step, above 0 and at most 1 (default 1/60)\n"
@@ -115,6 +115,7 @@ std::string App_Usage() {
            "  --levels N          with --bot: stop after N levels have ended\n"
            "  --bot-taps-per-second N  with --bot: taps in the final fight (default 3)\n"
            "  --report FILE       with --bot: also write the rows to FILE, one JSON object a line\n"
+           "  --ads none|demo     demo: a stand-in ad with a countdown shows for each ad (default none)\n"
            "  -h, --help          print this and exit\n";
 }
 
@@ -211,6 +212,16 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             taps_given = true;
         } else if (a == "--report") {
             if (!path_value(o.Report, "a file")) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (v == "none") {
+                o.Ads = Ad_Mode::None;
+            } else if (v == "demo") {
+                o.Ads = Ad_Mode::Demo;
+            } else {
+                error = "--ads takes none or demo, got " + Quoted(v);
+                return std::nullopt;
+            }
         } else if (a == "--help" || a == "-h") {
             o.Help = true;
             return o;
@@ -295,6 +306,7 @@ int Run_App(const App_Options& options, App_Game* game) {
     World_Options wo;
     wo.Assets_Root = options.Assets;
     wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
+    wo.Ads = options.Ads;
     std::string error;
     // Before the World: a bad folder or screenshot name fails at once, with its own reason,
     // and nothing is drawn for a run that cannot finish.

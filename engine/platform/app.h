@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 struct App_Options {
@@ -28,9 +30,9 @@ struct App_Options {
     long long Levels = -1;  // end after this many levels have ended; no limit when negative
     float Bot_Taps_Per_Second = 3.0f;
     std::filesystem::path Report;  // the bot's rows as JSON lines
+    // --ads: the ad provider plugged into the World's ad slot.
+    Ad_Mode Ads = Ad_Mode::None;
 };
-
-class World;
 
 // What the game adds to a run; the engine knows no game type. Each hook has a default that
 // does nothing, so a run without a game (or a test) plays the main scene as it is.

@@ -9,7 +9,8 @@
 //   nothing to show), report Interstitial_Ended with a status.
 // - Show_Rewarded_Video: show one, and when it has ended report Rewarded_Ended with
 //   "success" if the viewer earned the reward and any other status otherwise.
-// No provider ships with the game; without one nothing is shown and nothing is reported.
+// No ad network ships with the game, only the on-screen stand-in of demo_ad_provider.h
+// (runner --ads demo); without a provider nothing is shown and nothing is reported.
 #include <atomic>
 #include <memory>
 #include <mutex>

@@ -19,9 +19,13 @@ void Monetization_Control::Reflect(engine::Fields& f) {
 
 // The slot skips these once this component is gone, so there is nothing to undo. It is
 // made here when missing, so a provider plugged in later still reports to the gate.
+// A provider plugged in before the scene (a run's --ads) means ads are wanted, whatever
+// the scene says.
 void Monetization_Control::Awake() {
-    engine::Ad_Slot::Of(World()).Set_Listeners(engine::Bind<&Monetization_Control::Interstitial_Action>(this),
-                                               engine::Bind<&Monetization_Control::Rewarded_Action>(this));
+    engine::Ad_Slot& slot = engine::Ad_Slot::Of(World());
+    if (slot.Provider()) Show_Ads = true;
+    slot.Set_Listeners(engine::Bind<&Monetization_Control::Interstitial_Action>(this),
+                       engine::Bind<&Monetization_Control::Rewarded_Action>(this));
 }
 
 // Slow motion must not stretch the interval, so the gate reads the real clock.

@@ -20,8 +20,10 @@ struct Offscreen_World {
     engine::Renderer* Renderer = nullptr;
 };
 
-inline Offscreen_World Make_Offscreen_World(const std::filesystem::path& data_dir) {
+inline Offscreen_World Make_Offscreen_World(const std::filesystem::path& data_dir,
+                                            engine::Ad_Mode ads = engine::Ad_Mode::None) {
     engine::World_Options o;
+    o.Ads = ads;
     o.Assets_Root = RUNNER_SOURCE_ASSETS_DIR;
     o.Data_Dir = data_dir;
     o.Headless = false;

@@ -100,6 +100,9 @@ TEST(Platform_App_Options, The_Runner_Command_Line) {
         {{"--data-dir", ""}, "--data-dir needs a folder, not an empty name"},
         {{"--assets", ""}, "--assets needs a folder"},
         {{"--screenshot", ""}, "--screenshot needs a file"},
+        {{"--ads", "Demo"}, "--ads takes none or demo, got \"Demo\""},
+        {{"--ads", ""}, "--ads takes none or demo"},
+        {{"--ads"}, "--ads needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{std::string("\xff\x00z", 3)}, "unknown option"}};
     for (const auto& [args, fragment] : bad) {
@@ -115,6 +118,21 @@ TEST(Platform_App_Options, The_Runner_Command_Line) {
     EXPECT_EQ(o->Data_Dir, fs::path("./--saves"));
 }
 
+TEST(Platform_App_Options, Ads_Are_Off_Unless_Asked_For) {
+    std::string error;
+    const std::vector<std::pair<std::vector<std::string>, engine::Ad_Mode>> cases = {
+        {{}, engine::Ad_Mode::None},
+        {{"--ads", "none"}, engine::Ad_Mode::None},
+        {{"--ads", "demo"}, engine::Ad_Mode::Demo},
+        {{"--ads", "demo", "--ads", "none"}, engine::Ad_Mode::None},
+        {{"--headless", "--ads", "demo", "--bot"}, engine::Ad_Mode::Demo}};
+    for (const auto& [args, mode] : cases) {
+        auto o = Parse(args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->Ads, mode) << args.size();
+    }
+}
+
 TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
     std::string error;
     for (const char* flag : {"--help", "-h"}) {
@@ -127,10 +145,10 @@ TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
     EXPECT_EQ(usage.rfind("usage: runner", 0), 0u);
     for (const char* option :
          {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size", "--screenshot",
-          "--check", "--bot", "--levels", "--bot-taps-per-second", "--report"})
+          "--check", "--bot", "--levels", "--bot-taps-per-second", "--report", "--ads"})
         EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
     EXPECT_NE(usage.find("\n  -h, --help"), std::string::npos);
-    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 15);  // the synopsis and one line each
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 16);  // the synopsis and one line each
 
     // A null entry ends the list, as it ends argv.
     std::string frames = "--frames", ten = "10";
