@@ -37,20 +37,7 @@ constexpr Rgb Rookie_Shirt{54, 211, 102};
 constexpr Rgb Brawler_Shirt{255, 134, 23};
 constexpr Rgb Arena{197, 159, 255};
 
-// Share of the pixels in a box (fractions of the picture) for which is(r, g, b) holds.
-template <class Pred>
-double Share(const engine::Image_Data& img, float x0, float y0, float x1, float y1, Pred is) {
-    const int ax = static_cast<int>(x0 * img.Width), bx = static_cast<int>(x1 * img.Width);
-    const int ay = static_cast<int>(y0 * img.Height), by = static_cast<int>(y1 * img.Height);
-    size_t hits = 0, all = 0;
-    for (int y = ay; y < by; ++y)
-        for (int x = ax; x < bx; ++x) {
-            const size_t i = (static_cast<size_t>(y) * img.Width + x) * 4;
-            ++all;
-            if (is(img.Rgba[i], img.Rgba[i + 1], img.Rgba[i + 2])) ++hits;
-        }
-    return all ? static_cast<double>(hits) / static_cast<double>(all) : 0.0;
-}
+using test::Share;
 
 double Share_Near(const engine::Image_Data& img, Rgb c, float x0, float y0, float x1, float y1) {
     return Share(img, x0, y0, x1, y1, [c](int r, int g, int b) {
@@ -132,37 +119,15 @@ bool Touching(const engine::Image_Data& img, Box box, A is_a, B is_b, int reach)
     return false;
 }
 
-class Level_Shots : public ::testing::Test {
+class Level_Shots : public test::Main_Scene_Shots {
   protected:
-    void SetUp() override {
-        Quorv::Clear();
-        data_ = fs::temp_directory_path() / ("level_shots_" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        test::Offscreen_World w = test::Make_Offscreen_World(data_);
-        world_ = std::move(w.World);
-        renderer_ = w.Renderer;
-        if (!renderer_) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
-        ASSERT_TRUE(world_->Load_Scene_Now("Main").Ok);
-        fs::create_directories(RUNNER_ARTEFACT_DIR);
-    }
-    void TearDown() override {
-        world_.reset();
-        Quorv::Clear();
-        fs::remove_all(data_);
-    }
-    void Step(int frames) { test::Step_Frames(*world_, frames); }
-    engine::Image_Data Shot(const std::string& name) { return test::Shot(*world_, *renderer_, name); }
+    Level_Shots() : Main_Scene_Shots("level_shots") {}
     // The main scene's own flow: home presses play, the game section loads level 1 and plays.
     void Play_First_Level() {
         for (int i = 0; i < 600 && !(Quorv::Game_Control && Quorv::Game_Control->Playing); ++i) Step(1);
         ASSERT_TRUE(Quorv::Game_Control->Playing) << "the first level did not start";
         ASSERT_NE(Quorv::Player_Control, nullptr);
     }
-
-    test::Quiet_Log quiet_;
-    fs::path data_;
-    std::unique_ptr<engine::World> world_;
-    engine::Renderer* renderer_ = nullptr;
 };
 
 }  // namespace
