@@ -825,6 +825,20 @@ void Renderer::Draw_Blended() {
     glDisable(GL_BLEND);
 }
 
+// Textured quads in the scene: depth is read, not written, so the clear parts of a quad hide
+// nothing drawn after it.
+void Renderer::Begin_World_Blend() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_world_program_.Id());
+    glUniform1i(ui_world_texture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Renderer::Draw_Sprites(World& world, const glm::mat4& view_proj) {
     Render_Scene* scene = world.Get_System<Render_Scene>();
     if (!scene || scene->Sprites().empty()) return;
@@ -841,16 +855,7 @@ void Renderer::Draw_Sprites(World& world, const glm::mat4& view_proj) {
     std::sort(sprite_order_.begin(), sprite_order_.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Depth is read, not written: the clear parts of a quad must not hide what is drawn after.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_world_program_.Id());
-    glUniform1i(ui_world_texture_, 0);
-    glActiveTexture(GL_TEXTURE0);
+    Begin_World_Blend();
     glBindVertexArray(sprite_vao_);
     for (const auto& [depth, index] : sprite_order_) {
         const Sprite_Renderer& s = *sprites[index];
@@ -955,16 +960,7 @@ void Renderer::Draw_World_UI(const UI_Draw_List& list, const glm::mat4& view_pro
     std::sort(world_ui_order_.begin(), world_ui_order_.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    // Behind what is solid, over nothing it would hide: the scene's depth is read, not written.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_world_program_.Id());
-    glUniform1i(ui_world_texture_, 0);
-    glActiveTexture(GL_TEXTURE0);
+    Begin_World_Blend();
     glBindVertexArray(ui_vao_);
     const auto batch_total = static_cast<std::uint64_t>(list.World_Batches.size());
     for (const auto& [depth, index] : world_ui_order_) {

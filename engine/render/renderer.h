@@ -127,6 +127,7 @@ class Renderer : public System {
     int Group_For(Gpu_Mesh& g, bool mirrored);
     void Draw_Group(const Group& group);
     void Draw_Blended();
+    void Begin_World_Blend();
     void Draw_Sprites(World& world, const glm::mat4& view_proj);
     void Draw_Particles(World& world, const glm::mat4& view_proj, vec3 right, vec3 up);
     void Draw_UI_Batch(const UI_Draw_List& list, const UI_Batch& batch);
