@@ -86,12 +86,12 @@ TEST_F(Game_UI_Scene_Test, Every_Screen_Is_Wired_And_Starts_Hidden) {
     ASSERT_NE(failed, nullptr);
     EXPECT_FALSE(failed->Game_Object().Active_Self());
 
-    auto* message = Find<Message_Popup>("Game_UI/Message_Popup");
+    auto* message = Find<Message_Popup>("Popup_UI/Message_Popup");
     ASSERT_NE(message, nullptr);
     EXPECT_FALSE(message->Game_Object().Active_Self());
     EXPECT_NE(message->Canvas_Group, nullptr);
     EXPECT_NE(message->Message_Text, nullptr);
-    auto* offer = Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup");
+    auto* offer = Find<Not_Enough_Coins_Popup>("Popup_UI/Not_Enough_Coins_Popup");
     ASSERT_NE(offer, nullptr);
     EXPECT_FALSE(offer->Game_Object().Active_Self());
     EXPECT_EQ(offer->Offer_Amount, 500);
@@ -157,7 +157,7 @@ TEST_F(Game_UI_Scene_Test, The_Shown_HUD_Lets_Touches_Through_Except_On_Its_Butt
 }
 
 TEST_F(Game_UI_Scene_Test, The_Message_Popup_Fades_Its_Scene_Canvas_Group) {
-    auto* message = Find<Message_Popup>("Game_UI/Message_Popup");
+    auto* message = Find<Message_Popup>("Popup_UI/Message_Popup");
     ASSERT_NE(message, nullptr);
     message->Show_Mesage("NOT ENOUGH COINS!");
     EXPECT_EQ(message->Message_Text->Text(), "NOT ENOUGH COINS!");
@@ -178,9 +178,9 @@ TEST_F(Game_UI_Scene_Test, The_Wallet_Refreshes_The_HUD_And_Opens_The_Popups_Thr
     EXPECT_EQ(ui->Game_Screen, Find<Game_Screen>("Game_UI/Game_Screen"));
     EXPECT_EQ(ui->Level_Completed_Screen, Find<Level_Completed_Screen>("Game_UI/Level_Completed"));
     EXPECT_EQ(ui->Level_Failed_Screen, Find<Level_Failed_Screen>("Game_UI/Level_Failed"));
-    EXPECT_EQ(ui->Message_Popup_Control, Find<Message_Popup>("Game_UI/Message_Popup"));
+    EXPECT_EQ(ui->Message_Popup_Control, Find<Message_Popup>("Popup_UI/Message_Popup"));
     ASSERT_EQ(ui->Not_Enough_Coins_Popup_Control,
-              Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup"));
+              Find<Not_Enough_Coins_Popup>("Popup_UI/Not_Enough_Coins_Popup"));
     ASSERT_TRUE(ui->Game_Screen && ui->Message_Popup_Control);
     Game_Control* game = Quorv::Game_Control;
     ASSERT_NE(game, nullptr);
@@ -244,11 +244,11 @@ TEST_F(Game_UI_Scene_Test, Big_Counters_Fit_Their_Panels_On_A_Portrait_Screen) {
 }
 
 TEST_F(Game_UI_Scene_Test, The_Offer_Close_Button_Is_On_Screen_And_Clear_Of_The_Title) {
-    auto* offer = Find<Not_Enough_Coins_Popup>("Game_UI/Not_Enough_Coins_Popup");
+    auto* offer = Find<Not_Enough_Coins_Popup>("Popup_UI/Not_Enough_Coins_Popup");
     ASSERT_NE(offer, nullptr);
     offer->Show_Offer(500);
-    auto* title = Find<engine::UI_Text>("Game_UI/Not_Enough_Coins_Popup/Panel/Title");
-    engine::Object* close = world.Find_Path(scene, "Game_UI/Not_Enough_Coins_Popup/Panel/Close_Button");
+    auto* title = Find<engine::UI_Text>("Popup_UI/Not_Enough_Coins_Popup/Panel/Title");
+    engine::Object* close = world.Find_Path(scene, "Popup_UI/Not_Enough_Coins_Popup/Panel/Close_Button");
     ASSERT_TRUE(title && close);
     const engine::UI_Rect close_rect = Rect_Of(*close);
     EXPECT_TRUE(On_Screen(close_rect));
