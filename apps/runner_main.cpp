@@ -4,6 +4,8 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -11,6 +13,7 @@
 #include "engine/platform/app.h"
 #include "game/core/game_control.h"
 #include "game/core/level_check.h"
+#include "game/core/level_overview.h"
 #include "game/core/quorv.h"
 #include "game/input/bot_player.h"
 
@@ -94,22 +97,65 @@ class Runner_Game : public engine::App_Game {
     std::ofstream report_;
 };
 
+// The engine's usage with the runner's own option, --overview, in the synopsis and the list.
+std::string Usage() {
+    std::string usage = engine::App_Usage();
+    if (const size_t at = usage.find(" [--help]"); at != std::string::npos && at < usage.find('\n'))
+        usage.insert(at, " [--overview SCENE]");
+    const std::string line =
+        "  --overview SCENE    with --screenshot: draw the scene from above (track, items, traps, finale), "
+        "exit\n";
+    if (const size_t at = usage.find("  -h, --help"); at != std::string::npos)
+        usage.insert(at, line);
+    else
+        usage += line;
+    return usage;
+}
+
+int Bad_Command_Line(const std::string& error) {
+    // The synopsis only; --help describes each option.
+    const std::string usage = Usage();
+    std::fprintf(stderr, "%s\n%s", error.c_str(), usage.substr(0, usage.find('\n') + 1).c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto options = engine::Parse_App_Options(std::span<char* const>(argv, static_cast<size_t>(argc)), error);
-    if (!options) {
-        // The synopsis only; --help describes each option.
-        const std::string usage = engine::App_Usage();
-        std::fprintf(stderr, "%s\n%s", error.c_str(), usage.substr(0, usage.find('\n') + 1).c_str());
-        return 2;
+    // --overview SCENE is taken out here; the engine parses the rest as for any run. A value never
+    // starts with "--", so the token is always the option.
+    std::vector<char*> args;
+    std::string overview;
+    bool overview_given = false, frames_given = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view a = argv[i] ? argv[i] : "";
+        if (i > 0 && a == "--overview") {
+            const std::string_view next = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            if (i + 1 >= argc || next.starts_with("--") || next == "-h")
+                return Bad_Command_Line("--overview needs a value");
+            if (next.empty()) return Bad_Command_Line("--overview needs a scene name, not an empty name");
+            overview = next;
+            overview_given = true;
+            ++i;
+            continue;
+        }
+        frames_given = frames_given || (i > 0 && a == "--frames");
+        args.push_back(argv[i]);
     }
+    std::string error;
+    auto options = engine::Parse_App_Options(std::span<char* const>(args.data(), args.size()), error);
+    if (!options) return Bad_Command_Line(error);
     if (options->Help) {
-        std::fputs(engine::App_Usage().c_str(), stdout);
+        std::fputs(Usage().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (overview_given) {
+        if (options->Bot || options->Check || frames_given)
+            return Bad_Command_Line("--overview draws one picture and takes no --bot, --check or --frames");
+        if (options->Screenshot.empty()) return Bad_Command_Line("--overview needs --screenshot FILE");
+    }
     if (options->Assets.empty()) options->Assets = engine::Default_Assets_Dir(argc > 0 ? argv[0] : nullptr);
+    if (overview_given) return Run_Level_Overview(*options, overview);
     Runner_Game game;
     return engine::Run_App(*options, &game);
 }
