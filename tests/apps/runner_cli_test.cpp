@@ -58,8 +58,8 @@ TEST(Runner_Cli, HelpPrintsTheUsageOnceOnStandardOutput) {
         EXPECT_EQ(out.Exit_Code, 0) << flag << ": " << out.Output;
         EXPECT_EQ(out.Output.rfind("usage: runner", 0), 0u) << out.Output;
         EXPECT_EQ(out.Output.find("usage:", 1), std::string::npos) << out.Output;
-        for (const char* option :
-             {"--screenshot FILE ", "--check ", "--bot ", "--levels N ", "--report FILE "})
+        for (const char* option : {"--screenshot FILE ", "--check ", "--bot ", "--levels N ",
+                                   "--report FILE ", "--overview SCENE "})
             EXPECT_NE(out.Output.find(option), std::string::npos) << option << ": " << out.Output;
         const test::Run_Result err = test::Run_Command("{ " + Runner() + " " + flag + " >/dev/null; }");
         EXPECT_EQ(err.Output, "") << flag;
