@@ -45,6 +45,8 @@ constexpr float Margin = 1.5f;             // world units around the content
 constexpr float Field_Of_View = 2.0f;
 constexpr float Ceiling = 10.0f;  // nothing above this height is drawn
 constexpr int Max_Columns = 12;
+constexpr float Max_Track_Samples = 4096.0f;
+constexpr int Min_Column_Width = 24;  // pixels
 constexpr std::uint8_t Backdrop[3] = {24, 26, 34};
 
 vec4 Rgba(Overview_Color c) {
@@ -92,7 +94,8 @@ void Add_Box(Content& c, const glm::mat4& m, vec3 lo, vec3 hi) {
         b.Z0 = std::min(b.Z0, w.z);
         b.Z1 = std::max(b.Z1, w.z);
     }
-    c.Boxes.push_back(b);
+    // A pose far past any level (a scale near a float's limit) would stretch the picture to nothing.
+    if (std::isfinite(b.X1 - b.X0) && std::isfinite(b.Z1 - b.Z0)) c.Boxes.push_back(b);
 }
 
 class Gatherer {
@@ -130,11 +133,13 @@ class Gatherer {
         const float half = (tiling.Road_Half_Width + tiling.Edge_Width) * tiling.Width_Scale();
         const glm::mat4 m = o.Transform().World_From_Local();
         c_.Track = true;
-        const float length = path.Length();
-        for (float d = 0.0f;; d = std::min(d + 1.0f, length)) {
+        const float length = std::isfinite(path.Length()) ? path.Length() : 0.0f;
+        // A unit apart, or a few thousand samples along a track longer than any level.
+        const int steps = static_cast<int>(std::ceil(std::min(length, Max_Track_Samples)));
+        for (int i = 0; i <= steps; ++i) {
+            const float d = steps ? length * static_cast<float>(i) / static_cast<float>(steps) : 0.0f;
             const vec3 at = path.Sample(d).Location;
             Add_Box(c_, m, at - vec3(half, 0.0f, half), at + vec3(half, 0.0f, half));
-            if (d >= length) break;
         }
     }
 
@@ -197,8 +202,36 @@ float Span(const Content& c, float from, float to, float& centre) {
     return x1 - x0 + 2.0f * Margin;
 }
 
-// Cuts the content's stretch along z into columns of the full picture's height, the last one
-// shorter, at the largest scale at which every column's stretch fits its width.
+// The columns of a given scale: the content's stretch along z cut into pieces the columns'
+// height long, the last one shorter. False when some piece is wider than its column.
+bool Cut(const Content& c, float z0, float z1, float scale, int width, int height, int header, int gutter,
+         Layout& out) {
+    const float room = static_cast<float>(height - header);
+    const float piece = room / scale;
+    const float count = std::ceil((z1 - z0) / piece - 1e-4f);
+    if (!(count <= static_cast<float>(Max_Columns))) return false;
+    const int k = std::max(1, static_cast<int>(count));
+    if (k > 1 && (width - (k - 1) * gutter) / k < Min_Column_Width) return false;
+    const int column_width = std::max(1, (width - (k - 1) * gutter) / k);
+    out = {};
+    out.Scale = scale;
+    bool fits = true;
+    for (int i = 0; i < k; ++i) {
+        Level_Overview::Column col;
+        col.Z_From = z0 + piece * static_cast<float>(i);
+        col.Z_To = std::min(col.Z_From + piece, z1);
+        fits =
+            Span(c, col.Z_From, col.Z_To, col.Centre_X) * scale <= static_cast<float>(column_width) && fits;
+        col.Left = i * (column_width + gutter);
+        col.Width = column_width;
+        col.Bottom = height;
+        col.Height = static_cast<int>(std::lround(std::min((col.Z_To - col.Z_From) * scale, room)));
+        out.Columns.push_back(col);
+    }
+    return fits;
+}
+
+// The largest scale at which the content fits, in as many columns as it takes.
 Layout Plan(const Content& c, int width, int height, int header, int gutter) {
     float z0 = std::numeric_limits<float>::max(), z1 = std::numeric_limits<float>::lowest();
     for (const Box& b : c.Boxes) {
@@ -209,29 +242,19 @@ Layout Plan(const Content& c, int width, int height, int header, int gutter) {
     z1 += Margin;
     const float length = std::max(z1 - z0, 1.0f);
     const float room = static_cast<float>(height - header);
-    // From the scale at which the most columns would hold the level, down 1 % at a time.
-    for (float scale = room * Max_Columns / length;; scale *= 0.99f) {
-        const float piece = room / scale;
-        const int k = std::max(1, static_cast<int>(std::ceil(length / piece - 1e-4f)));
-        const int column_width = (width - (k - 1) * gutter) / k;
-        if (k > Max_Columns || column_width < 16) continue;
-        Layout l;
-        l.Scale = scale;
-        bool fits = true;
-        for (int i = 0; i < k && fits; ++i) {
-            Level_Overview::Column col;
-            col.Z_From = z0 + piece * static_cast<float>(i);
-            col.Z_To = std::min(col.Z_From + piece, z1);
-            fits = Span(c, col.Z_From, col.Z_To, col.Centre_X) * scale <= static_cast<float>(column_width);
-            col.Left = i * (column_width + gutter);
-            col.Width = column_width;
-            col.Bottom = height;
-            col.Height =
-                std::min(static_cast<int>(std::lround((col.Z_To - col.Z_From) * scale)), height - header);
-            l.Columns.push_back(col);
-        }
-        if (fits || scale < 1e-3f) return l;
+    Layout l;
+    if (std::isfinite(length)) {
+        // From the scale at which the most columns would hold the level, down 1 % at a time.
+        float scale = room * Max_Columns / length;
+        for (int step = 0; step < 1000 && std::isfinite(scale) && scale > 0.0f; ++step, scale *= 0.99f)
+            if (Cut(c, z0, z1, scale, width, height, header, gutter, l)) return l;
     }
+    // Nothing fits (a picture a few pixels wide): the whole level in one column, as it comes.
+    float centre = 0.0f;
+    const float span = Span(c, z0, z1, centre);
+    const float scale = std::max(std::min(room / length, static_cast<float>(width) / span), 1e-6f);
+    Cut(c, z0, z1, std::isfinite(scale) ? scale : 1e-6f, width, height, header, gutter, l);
+    return l;
 }
 
 engine::Object& Make(engine::World& world, const char* name, engine::Object* parent = nullptr) {
@@ -513,10 +536,11 @@ bool Draw_Level_Overview(engine::World& world, std::string_view scene, engine::I
             picture.Rgba = frame.Rgba;
             continue;
         }
-        const size_t row_bytes = static_cast<size_t>(c.Width) * 4;
-        for (int y = overview.Header_Height; y < height; ++y) {
+        const int left = std::clamp(c.Left, 0, width), right = std::clamp(c.Left + c.Width, left, width);
+        const size_t row_bytes = static_cast<size_t>(right - left) * 4;
+        for (int y = overview.Header_Height; y < height && row_bytes; ++y) {
             const size_t at =
-                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(c.Left)) * 4;
+                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(left)) * 4;
             std::memcpy(picture.Rgba.data() + at, frame.Rgba.data() + at, row_bytes);
         }
     }

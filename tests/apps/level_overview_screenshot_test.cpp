@@ -13,6 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -213,6 +214,22 @@ TEST_F(Level_Overview_Shots, EveryShippedLevelShowsWhatItLaysOut) {
         EXPECT_GT(white, 2000);
         for (const auto& other : titles) EXPECT_NE(title, other);
         titles.push_back(std::move(title));
+    }
+}
+
+// Pictures too small or too thin to hold a level still draw whole, inside the picture.
+TEST_F(Level_Overview_Shots, OddSizesDrawInsideThePicture) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{1, 3000}, std::pair{3000, 1}, std::pair{60, 60}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        if (!Open(w, h)) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+        engine::Image_Data img;
+        Level_Overview ov;
+        std::string error;
+        ASSERT_TRUE(Draw_Level_Overview(*world_, "Level_1", img, ov, error)) << error;
+        EXPECT_EQ(img.Width, w);
+        EXPECT_EQ(img.Height, h);
+        EXPECT_EQ(img.Rgba.size(), static_cast<size_t>(w) * h * 4);
+        for (const Level_Overview::Column& c : ov.Columns) EXPECT_LE(c.Left + c.Width, w);
     }
 }
 
