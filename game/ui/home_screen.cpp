@@ -28,12 +28,35 @@ void Home_Screen::Hide() {
 }
 
 void Home_Screen::Auto_Play_Clicked() {
-    if (Main_Game_Control* mgc = Quorv::MGC)
-        mgc->Call_Delay(engine::Bind<&Home_Screen::Play_Button_Clicked>(this), Auto_Play_Delay);
+    Main_Game_Control* mgc = Quorv::MGC;
+    if (!mgc) return;
+    Home_Screen* self = this;
+    const unsigned round = Auto_Play_Round;
+    mgc->Call_Delay(engine::Action::From([self, round] { self->Auto_Play_Due(round); }, this),
+                    Auto_Play_Delay);
+}
+
+void Home_Screen::Auto_Play_Due(unsigned round) {
+    // A press scheduled before the shop opened or closed is not the one the player waits for.
+    if (Auto_Play_Held || round != Auto_Play_Round) return;
+    Play_Button_Clicked();
 }
 
 void Home_Screen::Play_Button_Clicked() {
     // A copy: the callback may show this screen again and replace the stored one.
     const engine::Action play = Play_Callback;
     if (play) play();
+}
+
+void Home_Screen::Hold_Auto_Play() {
+    Auto_Play_Held = true;
+    ++Auto_Play_Round;
+}
+
+void Home_Screen::Release_Auto_Play() {
+    if (!Auto_Play_Held) return;
+    Auto_Play_Held = false;
+    ++Auto_Play_Round;
+    // The shop may have been opened from a result screen: then home is not up and waits for nothing.
+    if (Game_Object().Active_Self()) Auto_Play_Clicked();
 }

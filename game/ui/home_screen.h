@@ -1,7 +1,9 @@
 #pragma once
 // The home panel. It never waits for the player: every Show schedules one press of play a
 // second later (on the bootstrap, so it fires even if the panel was hidden meanwhile); the
-// play button of the scene presses it sooner. Nothing cancels a scheduled press.
+// play button of the scene presses it sooner. The shop opened over it holds the automatic
+// press: one that falls due while the shop is open is dropped, and closing the shop while
+// the panel is up schedules a fresh press one second later, as on arrival.
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
@@ -17,5 +19,18 @@ class Home_Screen : public engine::Component, public Screen_1_Callback {
     void Auto_Play_Clicked();
     void Play_Button_Clicked();
 
+    // The shop opened: scheduled automatic presses are dropped until it closes.
+    void Hold_Auto_Play();
+    // The shop closed: if the panel is up, the automatic press comes one second from now.
+    void Release_Auto_Play();
+
     void Reflect(engine::Fields& f) override;
+
+  private:
+    // A scheduled press; it counts only if nothing held the presses since it was scheduled.
+    void Auto_Play_Due(unsigned round);
+
+    bool Auto_Play_Held = false;
+    // Moves on at every hold and release, so presses scheduled before either are stale.
+    unsigned Auto_Play_Round = 0;
 };

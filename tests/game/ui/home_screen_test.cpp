@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/ui/home_screen.h"
 #include "tests/game/ui/ui_test_world.h"
 
@@ -83,4 +85,53 @@ TEST_F(Home_Panel, PlayWithoutACallbackDoesNothingAndTheCallbackStaysAfterHide) 
     home->Hide();
     home->Play_Button_Clicked();
     EXPECT_EQ(probe->plays, 1);
+}
+
+// The shop opened over the home screen holds the automatic press: a press due while it is open
+// is dropped, and closing it brings one press a second later, as on arrival.
+TEST_F(Home_Panel, TheShopHoldsTheAutomaticPressAndClosingItBringsOneASecondLater) {
+    struct Case {
+        const char* what;
+        double open_at, close_at;
+        std::vector<double> presses;  // game times of the presses heard
+    };
+    const Case cases[] = {
+        {"opened and closed within the second", 0.25, 0.5, {1.5}},
+        {"open while the press fell due", 0.25, 2.0, {3.0}},
+        {"opened just before the press", 0.9375, 1.25, {2.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> heard;
+        probe->plays = 0;
+        const double start = world.Time().Time;
+        home->Show(Play());
+        auto until = [&](double t) {
+            while (world.Time().Time - start < t - 1e-9) {
+                const int before = probe->plays;
+                ui.Run(0.0625);
+                if (probe->plays != before) heard.push_back(probe->last_time - start);
+            }
+        };
+        until(c.open_at);
+        home->Hold_Auto_Play();
+        until(c.close_at);
+        home->Release_Auto_Play();
+        until(c.close_at + 3.0);
+        EXPECT_EQ(heard, c.presses);
+    }
+}
+
+TEST_F(Home_Panel, ClosingTheShopOverAnotherScreenOrWithoutOpeningItPressesNothing) {
+    // Opened from a result screen: home is not up, so nothing waits for a press.
+    home->Hold_Auto_Play();
+    home->Release_Auto_Play();
+    ui.Run(2.0);
+    EXPECT_EQ(probe->plays, 0);
+    // A close with no open before it leaves the press of the Show alone and adds none.
+    home->Show(Play());
+    home->Release_Auto_Play();
+    ui.Run(3.0);
+    EXPECT_EQ(probe->plays, 1);
+    EXPECT_DOUBLE_EQ(probe->last_time, 3.0);
 }
