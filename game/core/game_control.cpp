@@ -221,8 +221,20 @@ void Game_Control::Load_Game_State() {
 }
 
 bool Game_Control::Is_Save_Data_Valid() {
-    if (engine::Preferences::Of(World()).Get_Int(Save_Data_Version_Key, 0) == Save_Data_Version) return true;
+    engine::Preferences& store = engine::Preferences::Of(World());
+    const int version = store.Get_Int(Save_Data_Version_Key, 0);
+    if (version == Save_Data_Version) return true;
     engine::Log::Info("Game data invalid!");
+    // A store of another format (a newer build's, most likely) is the player's progress all the
+    // same: the first save would write over it, so it is copied aside first.
+    const bool has_progress = store.Has_Key(Coins_Key) || store.Has_Key(Current_Level_Index_Key) ||
+                              store.Has_Key(Shop_Data_Key) || store.Has_Key(Save_Data_Version_Key);
+    if (has_progress) {
+        const bool readable = store.Get_Int(Save_Data_Version_Key, 1) == version;  // an int, or missing
+        store.Keep_Copy_Before_Next_Write(!store.Has_Key(Save_Data_Version_Key) ? "version-none"
+                                          : readable ? "version-" + std::to_string(version)
+                                                     : "version-unreadable");
+    }
     return false;
 }
 

@@ -200,6 +200,76 @@ TEST_F(Save_Data, AShopSavedAsAnObjectInsteadOfAStringStaysInTheFileAsItIs) {
     EXPECT_NE(text.find("\"Shop_Data\": " + shop_value), std::string::npos) << text;
 }
 
+// A store written by another build is ignored, but it is the player's progress: the first
+// save must not take it away without a copy.
+TEST_F(Save_Data, AStoreOfAnotherFormatIsCopiedAsideByteForByteBeforeTheFirstSaveReplacesIt) {
+    const struct {
+        const char* tag;
+        std::string bytes;
+    } cases[] = {
+        {"version-2",
+         "{ \"Coins\": 2147483000,\"Current_Level_Index\": 40,\n\"Save_Data_Version\": 2, "
+         "\"Shop_Data\": \"x\", \"New_Key\": [1.5] }"},
+        {"version-none", "{\"Coins\": 77, \"Current_Level_Index\": 3}\n"},
+        {"version-unreadable", "{\"Coins\": 77, \"Save_Data_Version\": \"2\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        test_support::Temp_Dir dir;
+        test_support::Write_Bytes(dir.Path() / "prefs.json", c.bytes);
+        engine::World w;
+        Quorv::Clear();
+        Game_Control& g = w.Create_Object("Game_Control").Add_Component<Game_Control>();
+        engine::Preferences& store = w.Add_System<engine::Preferences>(dir.Path());
+        g.Load_Game_State();
+        EXPECT_EQ(g.Coins, 0);
+        g.Earn_Coins(5);
+        g.Finish_Current_Level();
+        ASSERT_TRUE(store.Save());
+        const auto kept =
+            test_support::Files_Starting_With(dir.Path(), std::string("prefs.json.") + c.tag + "-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(test_support::Read_Bytes(kept[0]), c.bytes);
+        EXPECT_TRUE(log.Contains(kept[0].filename().string()));
+        EXPECT_EQ(engine::Preferences(dir.Path()).Get_Int("Coins"), 5);
+
+        // Later saves are of this build's store: no more copies, the first stays.
+        g.Finish_Current_Level();
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(test_support::Files_Starting_With(dir.Path(), "prefs.json.version-").size(), 1u);
+
+        // Another such store in the same second gets a name of its own.
+        test_support::Write_Bytes(dir.Path() / "prefs.json", c.bytes);
+        engine::World again;
+        Game_Control& g2 = again.Create_Object("Game_Control").Add_Component<Game_Control>();
+        engine::Preferences& store2 = again.Add_System<engine::Preferences>(dir.Path());
+        g2.Load_Game_State();
+        g2.Finish_Current_Level();
+        ASSERT_TRUE(store2.Save());
+        const auto both = test_support::Files_Starting_With(dir.Path(), "prefs.json.version-");
+        ASSERT_EQ(both.size(), 2u);
+        for (const auto& f : both) EXPECT_EQ(test_support::Read_Bytes(f), c.bytes);
+    }
+    Quorv::Clear();
+}
+
+TEST_F(Save_Data, AFirstStartOrAValidStoreKeepsNoCopy) {
+    for (const std::string bytes : {"", "{}", "{\"Coins\": 4, \"Save_Data_Version\": 1}"}) {
+        SCOPED_TRACE(bytes);
+        test_support::Temp_Dir dir;
+        if (!bytes.empty()) test_support::Write_Bytes(dir.Path() / "prefs.json", bytes);
+        engine::World w;
+        Quorv::Clear();
+        Game_Control& g = w.Create_Object("Game_Control").Add_Component<Game_Control>();
+        engine::Preferences& store = w.Add_System<engine::Preferences>(dir.Path());
+        g.Load_Game_State();
+        g.Finish_Current_Level();
+        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(test_support::Files_Starting_With(dir.Path(), "prefs.json.version-").empty());
+    }
+    Quorv::Clear();
+}
+
 TEST_F(Save_Data, WithoutAShopTheStoredShopStaysAsItIs) {
     Quorv::Shop_Control = nullptr;
     Store_Save(1, 1, 1, Stored_Shop);
