@@ -1,5 +1,6 @@
 #include "game/core/game_control.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/core/component_registry.h"
@@ -32,6 +33,19 @@ constexpr std::string_view Save_Data_Version_Key = "Save_Data_Version";
 // The root object of a level scene that carries its controller.
 constexpr std::string_view Level_Root_Name = "Level_Control";
 constexpr float Swipe_Hint_Seconds = 3.0f;
+
+// The counters stop at the ends of the int range: a balance near the top plus a level's
+// multiplied reward would otherwise overflow, and a negative balance would be saved.
+int Saturating_Add(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+int Saturating_Sub(int a, int b) {
+    int difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? INT_MAX : INT_MIN;
+}
 }  // namespace
 
 void Game_Control::Reflect(engine::Fields& f) {
@@ -286,25 +300,25 @@ void Game_Control::Save_Game_Data() {
 // --- wallet
 
 void Game_Control::Earn_Coins(int amount) {
-    Coins += amount;
-    Current_Level_Coins += amount;
+    Coins = Saturating_Add(Coins, amount);
+    Current_Level_Coins = Saturating_Add(Current_Level_Coins, amount);
     Refresh_Display();
 }
 
 void Game_Control::Earn_BlueBall(int amount) {
-    BlueBall += amount;
-    Current_Level_BlueBall += amount;
+    BlueBall = Saturating_Add(BlueBall, amount);
+    Current_Level_BlueBall = Saturating_Add(Current_Level_BlueBall, amount);
     Refresh_Display();
 }
 
 void Game_Control::Earn_RedBall(int amount) {
-    RedBall += amount;
-    Current_Level_RedBall += 1;
+    RedBall = Saturating_Add(RedBall, amount);
+    Current_Level_RedBall = Saturating_Add(Current_Level_RedBall, 1);
     Refresh_Display();
 }
 
 void Game_Control::Lose_BlueBall(int amount) {
-    Current_Level_BlueBall = Current_Level_BlueBall - amount < 0 ? 0 : Current_Level_BlueBall - amount;
+    Current_Level_BlueBall = std::max(Saturating_Sub(Current_Level_BlueBall, amount), 0);
     Refresh_Display();
 }
 
@@ -317,7 +331,7 @@ bool Game_Control::Spend_Coins(int amount) {
         Show_Not_Enough_Coins_Message();
         return false;
     }
-    Coins -= amount;
+    Coins = Saturating_Sub(Coins, amount);
     Refresh_Display();
     return true;
 }
@@ -327,7 +341,7 @@ bool Game_Control::Spend_Coins(int amount, const engine::Action& callback_after_
         Show_Not_Enough_Coins_Offer(amount, callback_after_ad_watch);
         return false;
     }
-    Coins -= amount;
+    Coins = Saturating_Sub(Coins, amount);
     Refresh_Display();
     return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -395,6 +396,76 @@ TEST_F(Save_Data, WalletOperations) {
         EXPECT_EQ(ui.Coins_Indicator->Text(), c.Refreshes ? std::to_string(c.After.Coins) : "stale")
             << c.Name;
     }
+}
+
+// Signed overflow here is undefined behaviour (the sanitizer build stops on it) and used to
+// end in a negative balance that was saved.
+TEST_F(Save_Data, CountersStopAtTheEndsOfTheIntRange) {
+    const engine::Action no_callback;
+    constexpr int Max = INT_MAX, Min = INT_MIN;
+    struct Edge_Case {
+        const char* Name;
+        Counters Before;
+        std::function<bool(Game_Control&)> Operation;  // every one of them goes through
+        Counters After;
+    };
+    const Edge_Case cases[] = {
+        {"a multiplied reward on a balance near the top",
+         {Max - 5, 0, 0, 1000},
+         [](Game_Control& g) { return g.Earn_Coins(5 * 1000), true; },
+         {Max, 0, 0, 6000}},
+        {"coins just up to the top",
+         {Max - 5, 0, 0, Max - 5},
+         [](Game_Control& g) { return g.Earn_Coins(5), true; },
+         {Max, 0, 0, Max}},
+        {"coins past the top",
+         {Max, 0, 0, Max},
+         [](Game_Control& g) { return g.Earn_Coins(Max), true; },
+         {Max, 0, 0, Max}},
+        {"negative coins past the bottom",
+         {Min + 1, 0, 0, -1},
+         [](Game_Control& g) { return g.Earn_Coins(Min), true; },
+         {Min, 0, 0, Min}},
+        {"blue past the top",
+         {0, 0, Max - 1, 0, 0, Max},
+         [](Game_Control& g) { return g.Earn_BlueBall(2), true; },
+         {0, 0, Max, 0, 0, Max}},
+        {"red past the top",
+         {0, Max, 0, 0, Max},
+         [](Game_Control& g) { return g.Earn_RedBall(Max), true; },
+         {0, Max, 0, 0, Max}},
+        {"losing a negative amount adds, up to the top",
+         {0, 0, 0, 0, 0, 5},
+         [](Game_Control& g) { return g.Lose_BlueBall(Min), true; },
+         {0, 0, 0, 0, 0, Max}},
+        {"losing from below zero stops at zero",
+         {0, 0, 0, 0, 0, -5},
+         [](Game_Control& g) { return g.Lose_BlueBall(Max), true; },
+         {0, 0, 0, 0, 0, 0}},
+        {"spending the whole top balance", {Max}, [](Game_Control& g) { return g.Spend_Coins(Max); }, {0}},
+        {"spending a negative amount near the top",
+         {Max - 1},
+         [](Game_Control& g) { return g.Spend_Coins(-5); },
+         {Max}},
+        {"spending the most negative amount", {0}, [](Game_Control& g) { return g.Spend_Coins(Min); }, {Max}},
+        {"spending a negative amount with the offer",
+         {Max},
+         [&](Game_Control& g) { return g.Spend_Coins(Min, no_callback); },
+         {Max}},
+        {"spending from the bottom", {Min}, [](Game_Control& g) { return g.Spend_Coins(Min); }, {0}},
+    };
+    for (const Edge_Case& c : cases) {
+        Write(*game, c.Before);
+        EXPECT_TRUE(c.Operation(*game)) << c.Name;
+        EXPECT_EQ(Read(*game), c.After) << c.Name;
+    }
+
+    // What a save writes is the stopped balance, never a wrapped one.
+    Store_Save(1, Max - 3, 0, "");
+    game->Load_Game_State();
+    game->Earn_Coins(1000);
+    game->Save_Game_Data();
+    EXPECT_EQ(Store().Get_Int("Coins"), Max);
 }
 
 TEST_F(Save_Data, WalletChangesReachTheStoreOnlyAtASave) {
