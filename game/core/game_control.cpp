@@ -294,6 +294,10 @@ void Game_Control::Save_Game_Data() {
         }
     }
     store.Set_Int(Save_Data_Version_Key, Save_Data_Version);
+    // On disk before it is reported: the store's own write at the frame's end came after the
+    // message, and a kill in between lost the level just finished. A failed write logs itself
+    // and is made again later.
+    store.Save();
     engine::Log::Info("Game Data Saved!");
 }
 

@@ -63,9 +63,10 @@ class Game_Control : public engine::Component {
 
     // Loads the saved progress once at start, then refreshes the display.
     void Load_Game_State();
-    // Writes coins, level index, shop states and the format version to the store. A stored
-    // shop string that could not be read at load stays as it is until an item changes: it
-    // is the only copy of what the player had.
+    // Writes coins, level index, shop states and the format version to the store, and the
+    // store to disk, before "Game Data Saved!" is logged. A stored shop string that could not
+    // be read at load stays as it is until an item changes: it is the only copy of what the
+    // player had.
     void Save_Game_Data();
 
     // The wallet: the only way gameplay, popups and the shop change coins and balls.

@@ -254,6 +254,29 @@ TEST_F(Save_Data, AStoreOfAnotherFormatIsCopiedAsideByteForByteBeforeTheFirstSav
     Quorv::Clear();
 }
 
+// A kill right after the message must find the level on disk: the kill test found the store's
+// write at the frame's end coming after it.
+TEST_F(Save_Data, TheSaveIsOnDiskWhenItIsReported) {
+    struct On_Disk_At_Message : engine::Log_Sink {
+        std::filesystem::path File;
+        std::string Seen;
+        void Write(engine::Log_Level, std::string_view text) override {
+            if (text == "Game Data Saved!") Seen = test_support::Read_Bytes(File);
+        }
+    };
+    test_support::Temp_Dir dir;
+    world.Add_System<engine::Preferences>(dir.Path());
+    On_Disk_At_Message sink;
+    sink.File = dir.Path() / "prefs.json";
+    engine::Log::Add_Sink(&sink);
+    game->Current_Level_Index = 6;
+    game->Finish_Current_Level();
+    engine::Log::Remove_Sink(&sink);
+    const engine::Preferences::Parsed_Store on_disk = engine::Preferences::Parse_Store_Text(sink.Seen);
+    ASSERT_TRUE(on_disk.Ok) << "nothing on disk when the save was reported";
+    EXPECT_EQ(on_disk.Values.at("Current_Level_Index"), engine::Preferences::Value(7));
+}
+
 TEST_F(Save_Data, AFirstStartOrAValidStoreKeepsNoCopy) {
     for (const std::string bytes : {"", "{}", "{\"Coins\": 4, \"Save_Data_Version\": 1}"}) {
         SCOPED_TRACE(bytes);
