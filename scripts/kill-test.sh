@@ -11,7 +11,8 @@
 # in every state of the game: loading, playing, the result screens, and the save itself. After each
 # kill a one-frame run on the same folder must exit 0 with no line from the store (a store it had
 # to set aside or recover prints one), and prefs.json must hold the index of the last
-# "Game Data Saved!" (the index after the level of the bot row before it), never a smaller one.
+# "Game Data Saved!" (the index after the level of the bot row before it), never a smaller one;
+# or, when the kill came after a level's write but before its message, that level's save.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kills="${1:-20}"
@@ -53,7 +54,10 @@ stored_index() {
 }
 
 expected=""     # the index last reported saved; none before the first save
+pending=-
+previous=""
 levels_seen=0
+unreported=0    # kills that came between a save's write and its message
 start=$(date +%s.%N)
 for ((i = 1; i <= kills; i++)); do
   ms=$((50 + RANDOM % 1451))
@@ -67,11 +71,15 @@ for ((i = 1; i <= kills; i++)); do
   fi
   wait "$pid" 2>/dev/null || true
 
-  # "bot: level K | ..." ends level K; the save after it stores K + 1.
-  saved=$(awk '/^bot: level [0-9]+ /{level = $3} /^Game Data Saved!$/{saved = level + 1} END{print saved}' \
-    "$work/run.log")
+  # "bot: level K | ..." ends level K; the save after a completed one stores K + 1. A kill between
+  # the write and its message leaves a completed level whose save is on disk but not reported:
+  # then the store may hold either index.
+  read -r saved pending < <(awk '
+    /^bot: level [0-9]+ / { level = $3; pending = ($0 ~ /\| completed \|/) ? level + 1 : "-" }
+    /^Game Data Saved!$/ { saved = level + 1; pending = "-" }
+    END { print (saved == "" ? "-" : saved), (pending == "" ? "-" : pending) }' "$work/run.log")
   levels_seen=$((levels_seen + $(grep -c '^bot: level ' "$work/run.log" || true)))
-  if [ -n "$saved" ]; then expected="$saved"; fi
+  if [ "$saved" != - ]; then expected="$saved"; fi
 
   rm -f "$work/check.log"
   if ! "$runner" --headless --frames 1 --data-dir "$data" >"$work/check.log" 2>&1; then
@@ -93,9 +101,17 @@ for ((i = 1; i <= kills; i++)); do
     fail "$i" "prefs.json is not a JSON object"
   fi
   index="$(stored_index)"
-  if [ "$index" != "$expected" ]; then
+  if [ -n "$previous" ] && [ "${index:-0}" -lt "$previous" ] 2>/dev/null; then
+    fail "$i" "the level index went back from $previous to ${index:-none}"
+  fi
+  if [ "$index" = "$pending" ]; then
+    expected="$pending"
+    unreported=$((unreported + 1))
+  elif [ "$index" != "$expected" ]; then
     fail "$i" "prefs.json holds level index ${index:-none}, the last save reported was $expected (kill at ${delay} s)"
   fi
+  previous="$index"
 done
 seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN{printf "%.1f", b - a}')
-echo "kill-test: $kills kills survived in $seconds s: $levels_seen levels ended, the store at level index ${expected:-0}"
+echo "kill-test: $kills kills survived in $seconds s: $levels_seen levels ended, the store at level index" \
+  "${expected:-0}; $unreported kill(s) came between a save's write and its message"

@@ -69,7 +69,8 @@ class Game_Control : public engine::Component {
     // player had.
     void Save_Game_Data();
 
-    // The wallet: the only way gameplay, popups and the shop change coins and balls.
+    // The wallet: the only way gameplay, popups and the shop change coins and balls. The
+    // counters stop at the ends of the int range instead of overflowing.
     void Earn_Coins(int amount);
     void Earn_BlueBall(int amount);
     // One red ball per pickup, whatever the amount.
