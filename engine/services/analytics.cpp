@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -168,6 +169,7 @@ bool Analytics::Open_File() {
     // so only the torn one is lost.
     char last = '\n';
     torn_line_ = st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+    file_bytes_ = static_cast<std::uintmax_t>(st.st_size);
     file_.reset(::fdopen(fd, "a"));
     if (!file_) {
         ::close(fd);
@@ -177,25 +179,57 @@ bool Analytics::Open_File() {
     return true;
 }
 
-void Analytics::Send(Analytics_Event event) {
-    event.Time = Utc_Now();
-    if (!data_dir_.empty() && !write_failed_) {
-        if (!file_ && !Open_File()) {
-            write_failed_ = true;
-        } else {
-            // Each line is flushed at once so a crash loses at most the line being written.
-            const std::string line =
-                (torn_line_ ? "\n" : "") +
-                To_Json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-            if (std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
-                write_failed_ = true;
-                Log::Error("Analytics: cannot write \"" + File_Path().string() +
-                           "\"; events are kept in memory only from now on");
-            }
-            torn_line_ = false;
-        }
+bool Analytics::Rotate_File() {
+    file_.reset();
+    const std::filesystem::path path = File_Path();
+    const std::filesystem::path older = path.string() + std::string(Older_Suffix);
+    // The name itself is renamed, never a file a link points to.
+    if (std::rename(path.c_str(), older.c_str()) != 0) {
+        Log::Error("Analytics: \"" + path.string() + "\" is full and cannot become \"" + older.string() +
+                   "\": " + std::strerror(errno) + "; events are kept in memory only from now on");
+        return false;
+    }
+    return Open_File();
+}
+
+void Analytics::Write_Line(const Analytics_Event& event) {
+    if (data_dir_.empty() || write_failed_) return;
+    if (!file_ && !Open_File()) {
+        write_failed_ = true;
+        return;
+    }
+    const std::string body =
+        To_Json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // A line starts the next file rather than go past the size, so no file holds half of one.
+    if (file_bytes_ > 0 && file_bytes_ + body.size() > file_limit_ && !Rotate_File()) {
+        write_failed_ = true;
+        return;
+    }
+    // After a torn last line the event starts on a line of its own.
+    const std::string line = torn_line_ ? "\n" + body : body;
+    // Each line is flushed at once so a crash loses at most the line being written.
+    if (std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
+        write_failed_ = true;
+        Log::Error("Analytics: cannot write \"" + File_Path().string() +
+                   "\"; events are kept in memory only from now on");
+        return;
+    }
+    file_bytes_ += line.size();
+    torn_line_ = false;
+}
+
+void Analytics::Record(Analytics_Event event) {
+    if (recorded_.size() >= recorded_limit_) {
+        const std::size_t drop = std::max<std::size_t>(recorded_limit_ / 4, 1);
+        recorded_.erase(recorded_.begin(), recorded_.begin() + static_cast<std::ptrdiff_t>(drop));
     }
     recorded_.push_back(std::move(event));
+}
+
+void Analytics::Send(Analytics_Event event) {
+    event.Time = Utc_Now();
+    Write_Line(event);
+    Record(std::move(event));
 }
 
 void Analytics::Shutdown(World&) {

@@ -4,6 +4,12 @@
 // <data-dir>/analytics.ndjson and kept in memory, where tests read it. Without a data
 // directory nothing is written to disk; nor when the name is a link or not a regular file
 // (one error line, and the events stay in memory).
+//
+// Both are bounded, so a long session cannot fill the disk or the memory: when the next line
+// would take the file past its size, the file becomes analytics.ndjson.1 (replacing the one
+// before) and a new file starts with that line; the memory keeps the latest events.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -41,6 +47,9 @@ struct Analytics_Event {
 class Analytics : public System {
   public:
     static constexpr std::string_view File_Name = "analytics.ndjson";
+    static constexpr std::string_view Older_Suffix = ".1";
+    static constexpr std::uintmax_t Default_File_Limit = 1 << 20;  // bytes
+    static constexpr std::size_t Default_Recorded_Limit = 10000;   // events
 
     explicit Analytics(std::filesystem::path data_dir = {});
     ~Analytics() override;
@@ -56,10 +65,15 @@ class Analytics : public System {
     void Design_Event(std::string_view event_id);
     void Ad_Event(Ad_Action action, Ad_Type type, std::string_view network, std::string_view placement);
 
-    // Everything sent so far, in order.
+    // The events sent so far, in order: all of them up to the limit; past it, when the record
+    // is full, its oldest quarter is dropped at once (so dropping stays cheap).
     const std::vector<Analytics_Event>& Recorded() const { return recorded_; }
     void Clear_Recorded() { recorded_.clear(); }
     std::filesystem::path File_Path() const;
+
+    // For tests and tools; the defaults suit the game.
+    void Set_File_Limit(std::uintmax_t bytes) { file_limit_ = bytes; }
+    void Set_Recorded_Limit(std::size_t events) { recorded_limit_ = events < 1 ? 1 : events; }
 
     void Shutdown(World&) override;
 
@@ -67,6 +81,10 @@ class Analytics : public System {
     void Send(Analytics_Event event);
     // Logs one line and returns false when the file cannot or must not be written.
     bool Open_File();
+    // The full file becomes the older one and a new file is opened; false (logged) if not.
+    bool Rotate_File();
+    void Write_Line(const Analytics_Event& event);
+    void Record(Analytics_Event event);
 
     struct File_Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
@@ -77,6 +95,9 @@ class Analytics : public System {
     bool initialised_ = false;
     bool write_failed_ = false;
     bool torn_line_ = false;  // the file ended inside a line when it was opened
+    std::uintmax_t file_bytes_ = 0;
+    std::uintmax_t file_limit_ = Default_File_Limit;
+    std::size_t recorded_limit_ = Default_Recorded_Limit;
     std::vector<Analytics_Event> recorded_;
 };
 

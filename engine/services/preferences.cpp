@@ -1,8 +1,5 @@
 #include "engine/services/preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -18,6 +15,7 @@
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/services/store_files.h"
 
 namespace engine {
 namespace {
@@ -189,32 +187,14 @@ std::string Utc_Stamp() {
     return buf;
 }
 
-// Renames without ever replacing an existing file, so an earlier kept-aside file survives.
-bool Rename_No_Replace(const fs::path& from, const fs::path& to, bool& exists) {
-    exists = false;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) {
-        exists = true;
-        return false;
-    }
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the no-replace flag: check first (nothing else writes here).
-    std::error_code ec;
-    if (fs::exists(to, ec) || ec) {
-        exists = true;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// The kept file's new name, or empty with the reason.
-fs::path Set_Aside(const fs::path& path, std::string& reason) {
-    const std::string base = path.string() + std::string(Preferences::Corrupt_Infix) + Utc_Stamp();
+// A free name that starts with base: base itself, else base-1, base-2, ...; try(name) makes the
+// file there and fails with EEXIST when the name is taken, so an earlier kept file survives.
+template <class Try>
+fs::path First_Free_Name(const std::string& base, std::string& reason, Try&& attempt) {
     for (int n = 0; n < 1000; ++n) {
         const fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        bool exists = false;
-        if (Rename_No_Replace(path, target, exists)) return target;
-        if (!exists) {
+        if (attempt(target)) return target;
+        if (errno != EEXIST) {
             reason = Errno_Text();
             return {};
         }
@@ -223,11 +203,24 @@ fs::path Set_Aside(const fs::path& path, std::string& reason) {
     return {};
 }
 
-bool Write_All(int fd, std::string_view text) {
+// The kept file's new name, or empty with the reason.
+fs::path Set_Aside(Store_Files& files, const fs::path& path, std::string& reason) {
+    const std::string base = path.string() + std::string(Preferences::Corrupt_Infix) + Utc_Stamp();
+    return First_Free_Name(base, reason, [&](const fs::path& target) {
+        return files.Rename_No_Replace(path.c_str(), target.c_str()) == 0;
+    });
+}
+
+bool Write_All(Store_Files& files, int fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
+        const ssize_t n = files.Write(fd, text);
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        // A regular file that takes nothing is full; asking again would never end.
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
         }
         text.remove_prefix(static_cast<size_t>(n));
@@ -236,53 +229,75 @@ bool Write_All(int fd, std::string_view text) {
 }
 
 // Writes and syncs a whole file; on failure nothing is left under that name.
-bool Write_Synced(const fs::path& path, std::string_view text, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool Write_Synced(Store_Files& files, const fs::path& path, std::string_view text, std::string& reason) {
+    const int fd = files.Open_For_Write(path.c_str());
     if (fd < 0) {
         reason = "cannot create " + Quoted(path) + ": " + Errno_Text();
         return false;
     }
-    bool ok = Write_All(fd, text) && ::fsync(fd) == 0;
-    if (!ok) reason = "cannot write " + Quoted(path) + ": " + Errno_Text();
-    if (::close(fd) != 0 && ok) {
+    bool ok = true;
+    if (!Write_All(files, fd, text)) {
+        ok = false;
+        reason = "cannot write " + Quoted(path) + ": " + Errno_Text();
+    } else if (files.Sync(fd) != 0) {
+        ok = false;
+        reason = "cannot sync " + Quoted(path) + ": " + Errno_Text();
+    }
+    if (files.Close(fd) != 0 && ok) {
         ok = false;
         reason = "cannot close " + Quoted(path) + ": " + Errno_Text();
     }
-    if (!ok) ::unlink(path.c_str());
+    if (!ok) files.Unlink(path.c_str());
     return ok;
 }
 
-// Makes the renames themselves durable.
-bool Sync_Directory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+std::optional<std::string> Read_Whole_File(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream copy;
+    copy << in.rdbuf();
+    if (!in) return std::nullopt;
+    return copy.str();
+}
+
+// A copy of file at staging: a hard link costs nothing; a written copy serves where links are
+// refused.
+bool Stage_Copy(Store_Files& files, const fs::path& file, const fs::path& staging, std::string& reason) {
+    files.Unlink(staging.c_str());
+    if (files.Link(file.c_str(), staging.c_str()) == 0) return true;
+    const std::optional<std::string> bytes = Read_Whole_File(file);
+    if (!bytes) {
+        reason = "cannot read " + Quoted(file) + " to copy it";
+        return false;
+    }
+    return Write_Synced(files, staging, *bytes, reason);
 }
 
 // prefs.json.bak becomes the current prefs.json, replaced in one rename so a good backup
-// is always there. A hard link costs no copy; a copy serves where links are refused.
-bool Keep_Backup(const fs::path& file, const fs::path& backup, std::string& reason) {
+// is always there.
+bool Keep_Backup(Store_Files& files, const fs::path& file, const fs::path& backup, std::string& reason) {
     std::error_code ec;
     if (fs::status(file, ec).type() != fs::file_type::regular) return true;  // nothing to keep yet
     const fs::path staging = With_Suffix(backup, Preferences::Temp_Suffix);
-    ::unlink(staging.c_str());
-    if (::link(file.c_str(), staging.c_str()) != 0) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream copy;
-        copy << in.rdbuf();
-        if (!in || !Write_Synced(staging, copy.str(), reason)) {
-            if (reason.empty()) reason = "cannot read " + Quoted(file) + " to back it up";
-            return false;
-        }
-    }
-    if (::rename(staging.c_str(), backup.c_str()) != 0) {
+    if (!Stage_Copy(files, file, staging, reason)) return false;
+    if (files.Rename(staging.c_str(), backup.c_str()) != 0) {
         reason = "cannot rename " + Quoted(staging) + ": " + Errno_Text();
-        ::unlink(staging.c_str());
+        files.Unlink(staging.c_str());
         return false;
     }
     return true;
+}
+
+// A copy of file under a new name that says why it was kept; the name is returned, or empty
+// with the reason.
+fs::path Keep_Copy(Store_Files& files, const fs::path& file, std::string_view why, std::string& reason) {
+    const fs::path staging = With_Suffix(file, ".copy" + std::string(Preferences::Temp_Suffix));
+    if (!Stage_Copy(files, file, staging, reason)) return {};
+    const std::string base = file.string() + "." + std::string(why) + "-" + Utc_Stamp();
+    const fs::path kept = First_Free_Name(base, reason, [&](const fs::path& target) {
+        return files.Rename_No_Replace(staging.c_str(), target.c_str()) == 0;
+    });
+    if (kept.empty()) files.Unlink(staging.c_str());
+    return kept;
 }
 
 }  // namespace
@@ -312,7 +327,8 @@ Preferences::Parsed_Store Preferences::Parse_Store_Text(std::string_view text) {
     return store;
 }
 
-Preferences::Preferences(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {
+Preferences::Preferences(std::filesystem::path data_dir, Store_Files& files)
+    : data_dir_(std::move(data_dir)), files_(&files) {
     Load();
 }
 Preferences::~Preferences() = default;
@@ -406,22 +422,52 @@ bool Preferences::Save() {
         return false;
     };
 
-    if (!Write_Synced(temp, text, reason)) return fail(reason);
+    if (copy_before_write_ && !Keep_Loaded_Copy(reason)) return fail(reason);
+    if (!Write_Synced(*files_, temp, text, reason)) return fail(reason);
     if (stop == Write_Step::Temp_Written) return false;
-    if (!Keep_Backup(file, backup, reason))
+    if (!Keep_Backup(*files_, file, backup, reason))
         Log::Warning("Preferences: could not keep the backup " + Quoted(backup) + " (" + reason + ")");
     if (stop == Write_Step::Backup_Kept) return false;
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    if (files_->Rename(temp.c_str(), file.c_str()) != 0) {
         const std::string why = "cannot rename " + Quoted(temp) + ": " + Errno_Text();
-        ::unlink(temp.c_str());
+        files_->Unlink(temp.c_str());
         return fail(why);
     }
     if (stop == Write_Step::Renamed) return false;
-    if (!Sync_Directory(data_dir_))
-        Log::Warning("Preferences: could not sync the folder " + Quoted(data_dir_) + ": " + Errno_Text());
+    if (files_->Sync_Directory(data_dir_.c_str()) != 0) {
+        // A file system that cannot sync a folder at all would fail every time.
+        if (errno == EINVAL) {
+            Log::Warning("Preferences: could not sync the folder " + Quoted(data_dir_) + ": " + Errno_Text());
+        } else {
+            // The new file is in place, but a power cut could still undo the rename.
+            return fail("the new file is in place but the folder " + Quoted(data_dir_) +
+                        " cannot be synced: " + Errno_Text());
+        }
+    }
     dirty_ = false;
     retry_ = true;
     return true;
+}
+
+bool Preferences::Keep_Loaded_Copy(std::string& reason) {
+    std::error_code ec;
+    if (loaded_from_.empty() || fs::status(loaded_from_, ec).type() != fs::file_type::regular) {
+        copy_before_write_.reset();  // nothing on disk to lose
+        return true;
+    }
+    const fs::path kept = Keep_Copy(*files_, loaded_from_, *copy_before_write_, reason);
+    if (kept.empty()) {
+        reason = "cannot keep a copy of " + Quoted(loaded_from_) + " before writing over it: " + reason;
+        return false;
+    }
+    Log::Warning("Preferences: kept " + Quoted(loaded_from_) + " as " + Quoted(kept) +
+                 " before writing over it");
+    copy_before_write_.reset();
+    return true;
+}
+
+void Preferences::Keep_Copy_Before_Next_Write(std::string_view why) {
+    if (!data_dir_.empty()) copy_before_write_ = std::string(why);
 }
 
 void Preferences::Warn_Kept_Keys(const std::filesystem::path& from) const {
@@ -441,6 +487,7 @@ void Preferences::Load() {
     Read_Result main = Read_Store_File(file);
     if (main.Outcome == Read_Outcome::Loaded) {
         values_ = std::move(main.Values);
+        loaded_from_ = file;
         Warn_Kept_Keys(file);
         return;
     }
@@ -448,14 +495,17 @@ void Preferences::Load() {
     // The bad file is set aside first, so the next write can never replace it.
     fs::path main_kept;
     std::string main_aside_error;
-    if (main.Outcome == Read_Outcome::Bad) main_kept = Set_Aside(file, main_aside_error);
+    if (main.Outcome == Read_Outcome::Bad) main_kept = Set_Aside(*files_, file, main_aside_error);
 
     Read_Result back = Read_Store_File(backup);
     fs::path back_kept;
     std::string back_aside_error;
-    if (back.Outcome == Read_Outcome::Bad) back_kept = Set_Aside(backup, back_aside_error);
+    if (back.Outcome == Read_Outcome::Bad) back_kept = Set_Aside(*files_, backup, back_aside_error);
     const bool from_backup = back.Outcome == Read_Outcome::Loaded;
-    if (from_backup) values_ = std::move(back.Values);
+    if (from_backup) {
+        values_ = std::move(back.Values);
+        loaded_from_ = backup;
+    }
     const std::string going_on =
         from_backup ? "going on with the backup " + Quoted(backup) : "going on with an empty store";
 

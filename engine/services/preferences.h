@@ -7,6 +7,7 @@
 // file is renamed over prefs.json. At start the store reads prefs.json, else the backup;
 // a file that cannot be read is moved aside untouched (prefs.json.corrupt-<time>) so
 // nothing the player had is lost, and the game goes on from what could be read.
+// A store the game cannot use can be copied aside before the first write replaces it.
 // A key whose value is neither an int nor a string reads as missing but stays in the file
 // as it stands, so a store edited by hand or written by another build loses nothing.
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <variant>
 
 #include "engine/core/system.h"
+#include "engine/services/store_files.h"
 
 namespace engine {
 
@@ -31,8 +33,8 @@ class Preferences : public System {
     enum class Write_Step { Temp_Written, Backup_Kept, Renamed };
 
     // With an empty data directory the store lives in memory only. The directory is
-    // made when missing.
-    explicit Preferences(std::filesystem::path data_dir = {});
+    // made when missing. Every file the store writes goes through files.
+    explicit Preferences(std::filesystem::path data_dir = {}, Store_Files& files = Store_Files::Posix());
     ~Preferences() override;
 
     // The World's store (a memory-only one stands in, with an error, when none was added).
@@ -75,8 +77,15 @@ class Preferences : public System {
     // False when the store found a file it could not set aside and so must not write over it.
     bool Writable() const { return writable_; }
 
+    // The file read at start is copied aside, named <file>.<why>-<time>, before the next write
+    // replaces it: for a store the game cannot use, which would otherwise be lost at the first
+    // save. Until the copy is made nothing is written.
+    void Keep_Copy_Before_Next_Write(std::string_view why);
+
     // For tests: the next write stops right after this step, as if the program died there.
     void Stop_Next_Write_After(Write_Step step) { stop_after_ = step; }
+    // For tests: the calls that write the files, with faults of their choosing.
+    void Use_Files(Store_Files& files) { files_ = &files; }
 
     // After a failed write, waits for the next change before trying again at a frame end.
     void End_Frame(World&) override {
@@ -88,8 +97,12 @@ class Preferences : public System {
     void Load();
     void Warn_Kept_Keys(const std::filesystem::path& from) const;
     void Mark_Changed();
+    bool Keep_Loaded_Copy(std::string& reason);
 
     std::filesystem::path data_dir_;
+    Store_Files* files_;
+    std::filesystem::path loaded_from_;  // the file the values came from, if any
+    std::optional<std::string> copy_before_write_;
     Map values_;
     bool dirty_ = false;
     bool retry_ = true;

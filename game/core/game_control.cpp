@@ -1,5 +1,6 @@
 #include "game/core/game_control.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/core/component_registry.h"
@@ -32,6 +33,19 @@ constexpr std::string_view Save_Data_Version_Key = "Save_Data_Version";
 // The root object of a level scene that carries its controller.
 constexpr std::string_view Level_Root_Name = "Level_Control";
 constexpr float Swipe_Hint_Seconds = 3.0f;
+
+// The counters stop at the ends of the int range: a balance near the top plus a level's
+// multiplied reward would otherwise overflow, and a negative balance would be saved.
+int Saturating_Add(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+int Saturating_Sub(int a, int b) {
+    int difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? INT_MAX : INT_MIN;
+}
 }  // namespace
 
 void Game_Control::Reflect(engine::Fields& f) {
@@ -221,8 +235,20 @@ void Game_Control::Load_Game_State() {
 }
 
 bool Game_Control::Is_Save_Data_Valid() {
-    if (engine::Preferences::Of(World()).Get_Int(Save_Data_Version_Key, 0) == Save_Data_Version) return true;
+    engine::Preferences& store = engine::Preferences::Of(World());
+    const int version = store.Get_Int(Save_Data_Version_Key, 0);
+    if (version == Save_Data_Version) return true;
     engine::Log::Info("Game data invalid!");
+    // A store of another format (a newer build's, most likely) is the player's progress all the
+    // same: the first save would write over it, so it is copied aside first.
+    const bool has_progress = store.Has_Key(Coins_Key) || store.Has_Key(Current_Level_Index_Key) ||
+                              store.Has_Key(Shop_Data_Key) || store.Has_Key(Save_Data_Version_Key);
+    if (has_progress) {
+        const bool readable = store.Get_Int(Save_Data_Version_Key, 1) == version;  // an int, or missing
+        store.Keep_Copy_Before_Next_Write(!store.Has_Key(Save_Data_Version_Key) ? "version-none"
+                                          : readable ? "version-" + std::to_string(version)
+                                                     : "version-unreadable");
+    }
     return false;
 }
 
@@ -268,31 +294,35 @@ void Game_Control::Save_Game_Data() {
         }
     }
     store.Set_Int(Save_Data_Version_Key, Save_Data_Version);
+    // On disk before it is reported: the store's own write at the frame's end came after the
+    // message, and a kill in between lost the level just finished. A failed write logs itself
+    // and is made again later.
+    store.Save();
     engine::Log::Info("Game Data Saved!");
 }
 
 // --- wallet
 
 void Game_Control::Earn_Coins(int amount) {
-    Coins += amount;
-    Current_Level_Coins += amount;
+    Coins = Saturating_Add(Coins, amount);
+    Current_Level_Coins = Saturating_Add(Current_Level_Coins, amount);
     Refresh_Display();
 }
 
 void Game_Control::Earn_BlueBall(int amount) {
-    BlueBall += amount;
-    Current_Level_BlueBall += amount;
+    BlueBall = Saturating_Add(BlueBall, amount);
+    Current_Level_BlueBall = Saturating_Add(Current_Level_BlueBall, amount);
     Refresh_Display();
 }
 
 void Game_Control::Earn_RedBall(int amount) {
-    RedBall += amount;
-    Current_Level_RedBall += 1;
+    RedBall = Saturating_Add(RedBall, amount);
+    Current_Level_RedBall = Saturating_Add(Current_Level_RedBall, 1);
     Refresh_Display();
 }
 
 void Game_Control::Lose_BlueBall(int amount) {
-    Current_Level_BlueBall = Current_Level_BlueBall - amount < 0 ? 0 : Current_Level_BlueBall - amount;
+    Current_Level_BlueBall = std::max(Saturating_Sub(Current_Level_BlueBall, amount), 0);
     Refresh_Display();
 }
 
@@ -305,7 +335,7 @@ bool Game_Control::Spend_Coins(int amount) {
         Show_Not_Enough_Coins_Message();
         return false;
     }
-    Coins -= amount;
+    Coins = Saturating_Sub(Coins, amount);
     Refresh_Display();
     return true;
 }
@@ -315,7 +345,7 @@ bool Game_Control::Spend_Coins(int amount, const engine::Action& callback_after_
         Show_Not_Enough_Coins_Offer(amount, callback_after_ad_watch);
         return false;
     }
-    Coins -= amount;
+    Coins = Saturating_Sub(Coins, amount);
     Refresh_Display();
     return true;
 }

@@ -63,12 +63,14 @@ class Game_Control : public engine::Component {
 
     // Loads the saved progress once at start, then refreshes the display.
     void Load_Game_State();
-    // Writes coins, level index, shop states and the format version to the store. A stored
-    // shop string that could not be read at load stays as it is until an item changes: it
-    // is the only copy of what the player had.
+    // Writes coins, level index, shop states and the format version to the store, and the
+    // store to disk, before "Game Data Saved!" is logged. A stored shop string that could not
+    // be read at load stays as it is until an item changes: it is the only copy of what the
+    // player had.
     void Save_Game_Data();
 
-    // The wallet: the only way gameplay, popups and the shop change coins and balls.
+    // The wallet: the only way gameplay, popups and the shop change coins and balls. The
+    // counters stop at the ends of the int range instead of overflowing.
     void Earn_Coins(int amount);
     void Earn_BlueBall(int amount);
     // One red ball per pickup, whatever the amount.

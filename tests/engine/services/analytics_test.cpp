@@ -130,4 +130,78 @@ TEST(Analytics, A_Link_Or_A_FIFO_At_The_Name_Is_Not_Used_And_Events_Stay_In_Memo
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo.Path() / "analytics.ndjson")));
 }
 
+// Numbered design events, so the files show whether one went missing.
+std::vector<int> Numbers_In(const fs::path& file) {
+    std::vector<int> out;
+    for (const std::string& line : Read_Lines(file)) {
+        const auto e = nlohmann::json::parse(line);  // every line whole
+        out.push_back(std::stoi(e.at("event_id").get<std::string>().substr(2)));
+    }
+    return out;
+}
+
+TEST(Analytics, The_File_Starts_Anew_At_Its_Size_With_One_Older_File_And_No_Event_Lost_Between) {
+    Temp_Dir dir;
+    const fs::path file = dir.Path() / "analytics.ndjson", older = dir.Path() / "analytics.ndjson.1";
+    constexpr std::uintmax_t limit = 400;
+    int sent = 0;
+    {
+        Analytics a(dir.Path());
+        a.Set_File_Limit(limit);
+        for (; sent < 40; ++sent) {
+            a.Design_Event("n:" + std::to_string(sent));
+            ASSERT_LE(fs::file_size(file), limit);
+            if (fs::exists(older)) {
+                ASSERT_LE(fs::file_size(older), limit);
+                // The two files end at the latest event and follow on without a gap.
+                std::vector<int> both = Numbers_In(older);
+                for (int n : Numbers_In(file)) both.push_back(n);
+                ASSERT_EQ(both.back(), sent);
+                for (size_t i = 1; i < both.size(); ++i) ASSERT_EQ(both[i], both[i - 1] + 1);
+                // At least the size's worth of lines that came before the latest are kept.
+                ASSERT_GT(fs::file_size(older) + fs::file_size(file), limit);
+            }
+        }
+        EXPECT_EQ(a.Recorded().size(), 40u);
+    }
+    EXPECT_EQ(test_support::Files_Starting_With(dir.Path(), "analytics").size(), 2u);
+
+    // A later run that finds the file full starts the next one at its first event.
+    const std::vector<int> in_file = Numbers_In(file);
+    Analytics next(dir.Path());
+    next.Set_File_Limit(fs::file_size(file));
+    next.Design_Event("n:" + std::to_string(sent));
+    EXPECT_EQ(Numbers_In(older), in_file);
+    EXPECT_EQ(Numbers_In(file), std::vector<int>{sent});
+}
+
+TEST(Analytics, A_Full_File_That_Cannot_Be_Moved_Keeps_Events_In_Memory_And_Stops_Growing) {
+    Temp_Dir dir;
+    fs::create_directories(dir.Path() / "analytics.ndjson.1" / "in_the_way");
+    test::Quiet_Log quiet;
+    engine::Log_Capture log;
+    Analytics a(dir.Path());
+    a.Set_File_Limit(200);
+    for (int i = 0; i < 20; ++i) a.Design_Event("n:" + std::to_string(i));
+    EXPECT_LE(fs::file_size(dir.Path() / "analytics.ndjson"), 200u);
+    EXPECT_EQ(a.Recorded().size(), 20u);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("analytics.ndjson.1"));
+}
+
+TEST(Analytics, The_Record_In_Memory_Keeps_The_Latest_Events_Up_To_Its_Limit) {
+    Analytics a;
+    a.Set_Recorded_Limit(8);
+    for (int i = 0; i < 100; ++i) {
+        a.Design_Event("n:" + std::to_string(i));
+        ASSERT_LE(a.Recorded().size(), 8u);
+        // A quarter at most is dropped at a time.
+        ASSERT_GE(a.Recorded().size(), std::min<size_t>(static_cast<size_t>(i) + 1, 6u));
+        ASSERT_EQ(a.Recorded().back().Event_Id, "n:" + std::to_string(i));
+        for (size_t k = 1; k < a.Recorded().size(); ++k)
+            ASSERT_EQ(std::stoi(a.Recorded()[k].Event_Id.substr(2)),
+                      std::stoi(a.Recorded()[k - 1].Event_Id.substr(2)) + 1);
+    }
+}
+
 }  // namespace

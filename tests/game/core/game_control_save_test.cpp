@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,6 +201,99 @@ TEST_F(Save_Data, AShopSavedAsAnObjectInsteadOfAStringStaysInTheFileAsItIs) {
     EXPECT_NE(text.find("\"Shop_Data\": " + shop_value), std::string::npos) << text;
 }
 
+// A store written by another build is ignored, but it is the player's progress: the first
+// save must not take it away without a copy.
+TEST_F(Save_Data, AStoreOfAnotherFormatIsCopiedAsideByteForByteBeforeTheFirstSaveReplacesIt) {
+    const struct {
+        const char* tag;
+        std::string bytes;
+    } cases[] = {
+        {"version-2",
+         "{ \"Coins\": 2147483000,\"Current_Level_Index\": 40,\n\"Save_Data_Version\": 2, "
+         "\"Shop_Data\": \"x\", \"New_Key\": [1.5] }"},
+        {"version-none", "{\"Coins\": 77, \"Current_Level_Index\": 3}\n"},
+        {"version-unreadable", "{\"Coins\": 77, \"Save_Data_Version\": \"2\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        test_support::Temp_Dir dir;
+        test_support::Write_Bytes(dir.Path() / "prefs.json", c.bytes);
+        engine::World w;
+        Quorv::Clear();
+        Game_Control& g = w.Create_Object("Game_Control").Add_Component<Game_Control>();
+        engine::Preferences& store = w.Add_System<engine::Preferences>(dir.Path());
+        g.Load_Game_State();
+        EXPECT_EQ(g.Coins, 0);
+        g.Earn_Coins(5);
+        g.Finish_Current_Level();
+        ASSERT_TRUE(store.Save());
+        const auto kept =
+            test_support::Files_Starting_With(dir.Path(), std::string("prefs.json.") + c.tag + "-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(test_support::Read_Bytes(kept[0]), c.bytes);
+        EXPECT_TRUE(log.Contains(kept[0].filename().string()));
+        EXPECT_EQ(engine::Preferences(dir.Path()).Get_Int("Coins"), 5);
+
+        // Later saves are of this build's store: no more copies, the first stays.
+        g.Finish_Current_Level();
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(test_support::Files_Starting_With(dir.Path(), "prefs.json.version-").size(), 1u);
+
+        // Another such store in the same second gets a name of its own.
+        test_support::Write_Bytes(dir.Path() / "prefs.json", c.bytes);
+        engine::World again;
+        Game_Control& g2 = again.Create_Object("Game_Control").Add_Component<Game_Control>();
+        engine::Preferences& store2 = again.Add_System<engine::Preferences>(dir.Path());
+        g2.Load_Game_State();
+        g2.Finish_Current_Level();
+        ASSERT_TRUE(store2.Save());
+        const auto both = test_support::Files_Starting_With(dir.Path(), "prefs.json.version-");
+        ASSERT_EQ(both.size(), 2u);
+        for (const auto& f : both) EXPECT_EQ(test_support::Read_Bytes(f), c.bytes);
+    }
+    Quorv::Clear();
+}
+
+// A kill right after the message must find the level on disk: the kill test found the store's
+// write at the frame's end coming after it.
+TEST_F(Save_Data, TheSaveIsOnDiskWhenItIsReported) {
+    struct On_Disk_At_Message : engine::Log_Sink {
+        std::filesystem::path File;
+        std::string Seen;
+        void Write(engine::Log_Level, std::string_view text) override {
+            if (text == "Game Data Saved!") Seen = test_support::Read_Bytes(File);
+        }
+    };
+    test_support::Temp_Dir dir;
+    world.Add_System<engine::Preferences>(dir.Path());
+    On_Disk_At_Message sink;
+    sink.File = dir.Path() / "prefs.json";
+    engine::Log::Add_Sink(&sink);
+    game->Current_Level_Index = 6;
+    game->Finish_Current_Level();
+    engine::Log::Remove_Sink(&sink);
+    const engine::Preferences::Parsed_Store on_disk = engine::Preferences::Parse_Store_Text(sink.Seen);
+    ASSERT_TRUE(on_disk.Ok) << "nothing on disk when the save was reported";
+    EXPECT_EQ(on_disk.Values.at("Current_Level_Index"), engine::Preferences::Value(7));
+}
+
+TEST_F(Save_Data, AFirstStartOrAValidStoreKeepsNoCopy) {
+    for (const std::string bytes : {"", "{}", "{\"Coins\": 4, \"Save_Data_Version\": 1}"}) {
+        SCOPED_TRACE(bytes);
+        test_support::Temp_Dir dir;
+        if (!bytes.empty()) test_support::Write_Bytes(dir.Path() / "prefs.json", bytes);
+        engine::World w;
+        Quorv::Clear();
+        Game_Control& g = w.Create_Object("Game_Control").Add_Component<Game_Control>();
+        engine::Preferences& store = w.Add_System<engine::Preferences>(dir.Path());
+        g.Load_Game_State();
+        g.Finish_Current_Level();
+        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(test_support::Files_Starting_With(dir.Path(), "prefs.json.version-").empty());
+    }
+    Quorv::Clear();
+}
+
 TEST_F(Save_Data, WithoutAShopTheStoredShopStaysAsItIs) {
     Quorv::Shop_Control = nullptr;
     Store_Save(1, 1, 1, Stored_Shop);
@@ -325,6 +419,76 @@ TEST_F(Save_Data, WalletOperations) {
         EXPECT_EQ(ui.Coins_Indicator->Text(), c.Refreshes ? std::to_string(c.After.Coins) : "stale")
             << c.Name;
     }
+}
+
+// Signed overflow here is undefined behaviour (the sanitizer build stops on it) and used to
+// end in a negative balance that was saved.
+TEST_F(Save_Data, CountersStopAtTheEndsOfTheIntRange) {
+    const engine::Action no_callback;
+    constexpr int Max = INT_MAX, Min = INT_MIN;
+    struct Edge_Case {
+        const char* Name;
+        Counters Before;
+        std::function<bool(Game_Control&)> Operation;  // every one of them goes through
+        Counters After;
+    };
+    const Edge_Case cases[] = {
+        {"a multiplied reward on a balance near the top",
+         {Max - 5, 0, 0, 1000},
+         [](Game_Control& g) { return g.Earn_Coins(5 * 1000), true; },
+         {Max, 0, 0, 6000}},
+        {"coins just up to the top",
+         {Max - 5, 0, 0, Max - 5},
+         [](Game_Control& g) { return g.Earn_Coins(5), true; },
+         {Max, 0, 0, Max}},
+        {"coins past the top",
+         {Max, 0, 0, Max},
+         [](Game_Control& g) { return g.Earn_Coins(Max), true; },
+         {Max, 0, 0, Max}},
+        {"negative coins past the bottom",
+         {Min + 1, 0, 0, -1},
+         [](Game_Control& g) { return g.Earn_Coins(Min), true; },
+         {Min, 0, 0, Min}},
+        {"blue past the top",
+         {0, 0, Max - 1, 0, 0, Max},
+         [](Game_Control& g) { return g.Earn_BlueBall(2), true; },
+         {0, 0, Max, 0, 0, Max}},
+        {"red past the top",
+         {0, Max, 0, 0, Max},
+         [](Game_Control& g) { return g.Earn_RedBall(Max), true; },
+         {0, Max, 0, 0, Max}},
+        {"losing a negative amount adds, up to the top",
+         {0, 0, 0, 0, 0, 5},
+         [](Game_Control& g) { return g.Lose_BlueBall(Min), true; },
+         {0, 0, 0, 0, 0, Max}},
+        {"losing from below zero stops at zero",
+         {0, 0, 0, 0, 0, -5},
+         [](Game_Control& g) { return g.Lose_BlueBall(Max), true; },
+         {0, 0, 0, 0, 0, 0}},
+        {"spending the whole top balance", {Max}, [](Game_Control& g) { return g.Spend_Coins(Max); }, {0}},
+        {"spending a negative amount near the top",
+         {Max - 1},
+         [](Game_Control& g) { return g.Spend_Coins(-5); },
+         {Max}},
+        {"spending the most negative amount", {0}, [](Game_Control& g) { return g.Spend_Coins(Min); }, {Max}},
+        {"spending a negative amount with the offer",
+         {Max},
+         [&](Game_Control& g) { return g.Spend_Coins(Min, no_callback); },
+         {Max}},
+        {"spending from the bottom", {Min}, [](Game_Control& g) { return g.Spend_Coins(Min); }, {0}},
+    };
+    for (const Edge_Case& c : cases) {
+        Write(*game, c.Before);
+        EXPECT_TRUE(c.Operation(*game)) << c.Name;
+        EXPECT_EQ(Read(*game), c.After) << c.Name;
+    }
+
+    // What a save writes is the stopped balance, never a wrapped one.
+    Store_Save(1, Max - 3, 0, "");
+    game->Load_Game_State();
+    game->Earn_Coins(1000);
+    game->Save_Game_Data();
+    EXPECT_EQ(Store().Get_Int("Coins"), Max);
 }
 
 TEST_F(Save_Data, WalletChangesReachTheStoreOnlyAtASave) {
