@@ -28,9 +28,9 @@ class UI_Control : public engine::Component {
     ::Game_Screen* Game_Screen = nullptr;
     ::Level_Completed_Screen* Level_Completed_Screen = nullptr;
     ::Level_Failed_Screen* Level_Failed_Screen = nullptr;
-    // Not scene fields until those screens exist.
-    ::Shop_Screen* Shop_Screen = nullptr;
     ::Achievement_Show_Screen* Achievement_Show_Screen = nullptr;
+    // Not a scene field until that screen exists.
+    ::Shop_Screen* Shop_Screen = nullptr;
     engine::UI_Text* Coins_Indicator = nullptr;
     ::Tutorial_Elements* Tutorial_Elements = nullptr;
     ::Message_Popup* Message_Popup_Control = nullptr;
