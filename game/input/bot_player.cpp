@@ -191,8 +191,10 @@ void Bot_Player::Finish_Pending_Row(const Game_Control& game) {
     if (const Achievement_Show_Screen* reveal = ui ? ui->Achievement_Show_Screen : nullptr;
         reveal && reveal->Game_Object().Active_In_Hierarchy() && reveal->Unlocked_Item)
         Pending_Row->Unlocked_Item = reveal->Unlocked_Item->Item_Name();
-    // The unlock step ends by counting the level as finished.
-    if (game.Current_Level_Index == Pending_Row->Level_Index) return;
+    // The unlock step ends by counting the level as finished; a flow without one (a small
+    // scene) has gone on once another level is loading.
+    if (game.Current_Level_Index == Pending_Row->Level_Index && game.Current_Level_Scene == Level_Scene)
+        return;
     Write_Row(std::move(*Pending_Row));
     Pending_Row.reset();
 }
