@@ -9,10 +9,13 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/flow/section_control.h"
+#include "game/gameplay/level_control.h"
+#include "game/input/bot_player.h"
 #include "game/shop/achievement_control.h"
 #include "game/shop/achievement_show_screen.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
+#include "game/ui/level_completed_screen.h"
 #include "game/ui/ui_control.h"
 #include "tests/apps/offscreen_world.h"
 
@@ -108,4 +111,29 @@ TEST_F(Reveal_Shots, EachGroupOfTheRevealIsDrawnAsAPlayerSeesIt) {
     // Gone once skipped: no title, and the sky behind is bright again.
     EXPECT_LT(test::Share(after, 0.2f, 0.16f, 0.8f, 0.24f, Title_Yellow), 0.01);
     EXPECT_LT(test::Share(after, 0.0f, 0.0f, 0.12f, 0.12f, Dim), 0.1);
+}
+
+// As a player meets it: the first level won (walked by the runner alone, the fight tapped by
+// the bot), next pressed on the completed screen, and the cap revealed over the level.
+TEST_F(Reveal_Shots, TheFirstLevelsRevealOverTheLevelJustWon) {
+    Game_Control& gc = *Quorv::Game_Control;
+    for (int i = 0; i < 600 && !gc.Playing; ++i) Step(1);
+    ASSERT_TRUE(gc.Playing) << "the first level did not start";
+    const Level_Control& level = *Quorv::Level_Control;
+    for (int i = 0; i < 2000 && level.Current_Section == e_Level_Section::Run_Section; ++i)
+        world_->Step(0.16f);
+    ASSERT_EQ(level.Current_Section, e_Level_Section::Final_Fight_Section);
+    world_->Create_Object("Bot_Player").Add_Component<Bot_Player>();
+    const Achievement_Show_Screen& screen = *Quorv::UI_Control->Achievement_Show_Screen;
+    for (int i = 0; i < 3000 && !screen.Game_Object().Active_In_Hierarchy(); ++i) world_->Step(1.0f / 30);
+    ASSERT_TRUE(screen.Game_Object().Active_In_Hierarchy()) << "no reveal after the won level";
+    ASSERT_EQ(screen.Unlocked_Item, &Item("Hat_Cap"));
+    EXPECT_FALSE(Quorv::UI_Control->Level_Completed_Screen->Game_Object().Active_In_Hierarchy());
+    Step(6);  // the bot claims half a second in
+    const engine::Image_Data shot = Shot("reveal_over_level");
+
+    EXPECT_GT(test::Share(shot, 0.0f, 0.0f, 0.12f, 0.12f, Dim), 0.9) << "the level is dimmed";
+    EXPECT_GT(test::Share(shot, 0.2f, 0.16f, 0.8f, 0.24f, Title_Yellow), 0.08);
+    EXPECT_GT(test::Share(shot, 0.38f, 0.36f, 0.62f, 0.52f, White), 0.5);
+    EXPECT_GT(test::Share(shot, 0.25f, 0.75f, 0.75f, 0.83f, Button_Green), 0.5);
 }
