@@ -26,6 +26,9 @@
 #include "game/gameplay/level_elements.h"
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/trap.h"
+#include "game/shop/achievement_show_screen.h"
+#include "game/shop/shop_item.h"
+#include "game/ui/delay_show_element.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/ui_control.h"
@@ -107,7 +110,8 @@ std::string Bot_Row::Text() const {
            std::to_string(Red_Balls) + " | stage " + std::to_string(Evolution_Stage) + " | coins " +
            std::to_string(Coins) + " | traps hit " + std::to_string(Traps_Hit) + " | " + Result + " | duel " +
            Duel + " | multiplier " + std::to_string(Multiplier) + " | coins paid " +
-           std::to_string(Coins_Paid);
+           std::to_string(Coins_Paid) + " | unlocked item" +
+           (Unlocked_Item.empty() ? "" : " " + Unlocked_Item);
 }
 
 std::string Bot_Row::Json() const {
@@ -119,7 +123,8 @@ std::string Bot_Row::Json() const {
            ", \"coins\": " + std::to_string(Coins) + ", \"traps_hit\": " + std::to_string(Traps_Hit) +
            ", \"result\": " + Quoted(Result) + ", \"duel\": " + Quoted(Duel) +
            ", \"multiplier\": " + std::to_string(Multiplier) +
-           ", \"coins_paid\": " + std::to_string(Coins_Paid) + "}";
+           ", \"coins_paid\": " + std::to_string(Coins_Paid) +
+           ", \"unlocked_item\": " + Quoted(Unlocked_Item) + "}";
 }
 
 void Bot_Player::Reflect(engine::Fields& f) {
@@ -173,6 +178,28 @@ void Bot_Player::End_Level(bool won) {
         row.Multiplier = level->Level_Elements->Final_Enemy->Get_Triggered_Multipler_Number();
         row.Coins_Paid = row.Multiplier * row.Coins;
     }
+    // A won level goes on to its unlock step; the row waits to name what it revealed.
+    if (won)
+        Pending_Row = std::move(row);
+    else
+        Write_Row(std::move(row));
+}
+
+void Bot_Player::Finish_Pending_Row(const Game_Control& game) {
+    if (!Pending_Row) return;
+    const UI_Control* ui = Quorv::UI_Control;
+    if (const Achievement_Show_Screen* reveal = ui ? ui->Achievement_Show_Screen : nullptr;
+        reveal && reveal->Game_Object().Active_In_Hierarchy() && reveal->Unlocked_Item)
+        Pending_Row->Unlocked_Item = reveal->Unlocked_Item->Item_Name();
+    // The unlock step ends by counting the level as finished; a flow without one (a small
+    // scene) has gone on once another level is loading.
+    if (game.Current_Level_Index == Pending_Row->Level_Index && game.Current_Level_Scene == Level_Scene)
+        return;
+    Write_Row(std::move(*Pending_Row));
+    Pending_Row.reset();
+}
+
+void Bot_Player::Write_Row(Bot_Row row) {
     engine::Log::Info(row.Text());
     Rows_.push_back(std::move(row));
 }
@@ -180,6 +207,7 @@ void Bot_Player::End_Level(bool won) {
 void Bot_Player::Update() {
     const Game_Control* game = Quorv::Game_Control;
     if (!game) return;
+    Finish_Pending_Row(*game);
     if (game->Current_Level_Scene != Level_Scene) {
         // A new level: its own frames and row.
         Level_Scene = game->Current_Level_Scene;
@@ -222,7 +250,18 @@ const engine::Component* Bot_Player::Next_Button() const {
         if (const auto* button = screen->Game_Object().Get_Component_In_Children<engine::UI_Button>())
             return button;
     }
-    return nullptr;
+    const Achievement_Show_Screen* reveal = ui->Achievement_Show_Screen;
+    if (!reveal || !reveal->Game_Object().Active_In_Hierarchy()) return nullptr;
+    const auto shown = [](const engine::Object* group) { return group && group->Active_In_Hierarchy(); };
+    if (shown(reveal->Free_Claim_Buttons))
+        return reveal->Free_Claim_Buttons->Get_Component_In_Children<engine::UI_Button>();
+    // A video or a purchase is the player's to choose: the bot waits for the skip.
+    const Delay_Show_Element* skip = shown(reveal->RV_Claim_Buttons)  ? reveal->RV_Skip_Button
+                                     : shown(reveal->Buy_Now_Buttons) ? reveal->Buy_Skip_Button
+                                                                      : nullptr;
+    if (!skip) return nullptr;
+    const engine::Object* element = skip->Element ? skip->Element : &skip->Game_Object();
+    return shown(element) ? element->Get_Component<engine::UI_Button>() : nullptr;
 }
 
 void Bot_Player::Press_Next(const engine::Component& button) {

@@ -4,6 +4,9 @@
 // scene to decide: it steers towards collectables ahead and away from traps, taps in the
 // final fight, records one row per level's end and, after a short pause, presses the result
 // screen's next button, so the flow goes on to the next level (or home and the same level).
+// On the reveal of an unlocked item it claims a free one and skips the others (never buying
+// or watching a video). A completed level's row waits for that step, to name the item.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/core/ref.h"
 
 class Collectable;
+class Game_Control;
 class ITrap;
 class Level_Control;
 class Player_Control;
@@ -27,10 +31,11 @@ struct Bot_Row {
     int Evolution_Stage = 0;
     int Coins = 0;
     int Traps_Hit = 0;
-    std::string Result;  // "completed" or "failed"
-    std::string Duel;    // "won" or "lost"
-    int Multiplier = 0;  // the enemy's last new zone; 0 when lost
-    int Coins_Paid = 0;  // Multiplier × the level's coins, paid on top; 0 when lost
+    std::string Result;         // "completed" or "failed"
+    std::string Duel;           // "won" or "lost"
+    int Multiplier = 0;         // the enemy's last new zone; 0 when lost
+    int Coins_Paid = 0;         // Multiplier × the level's coins, paid on top; 0 when lost
+    std::string Unlocked_Item;  // the item revealed after the level; empty when none
 
     std::string Text() const;
     // One JSON object, no line break.
@@ -53,18 +58,23 @@ class Bot_Player : public engine::Component {
     void On_Level_Completed();
     void On_Level_Failed();
     void End_Level(bool won);
+    // A completed level's row, once its unlock step is over (the level index has moved on).
+    void Finish_Pending_Row(const Game_Control& game);
+    void Write_Row(Bot_Row row);
     void Steer(Player_Control& player, Level_Control& level);
     void Gather(const Player_Control& player, Level_Control& level);
     float Choose_Lateral(const Player_Control& player, float current, float bound);
     void Tap();
     void Press();
     void Release();
-    // The next button of the result screen on show, if any.
+    // The button to press on the screen on show between levels: a result screen's next, the
+    // reveal's claim or, once it has come, its skip. None while there is nothing to press.
     const engine::Component* Next_Button() const;
     void Press_Next(const engine::Component& button);
 
     std::vector<Bot_Row> Rows_;
-    engine::Scene_Handle Level_Scene;  // the level the frames and the row belong to
+    std::optional<Bot_Row> Pending_Row;  // a completed level's, until its unlock step is over
+    engine::Scene_Handle Level_Scene;    // the level the frames and the row belong to
     bool Row_Done = false;
     long long Frames = 0;
     bool Finger_Down = false;

@@ -9,6 +9,7 @@
 #include "game/core/quorv.h"
 #include "game/input/screen_touch.h"
 #include "game/shop/shop_screen.h"
+#include "game/shop/achievement_show_screen.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/home_screen.h"
 #include "game/ui/level_completed_screen.h"
@@ -29,6 +30,7 @@ void UI_Control::Reflect(engine::Fields& f) {
         .Field("Level_Completed_Screen", Level_Completed_Screen)
         .Field("Level_Failed_Screen", Level_Failed_Screen)
         .Field("Shop_Screen", Shop_Screen)
+        .Field("Achievement_Show_Screen", Achievement_Show_Screen)
         .Field("Coins_Indicator", Coins_Indicator)
         .Field("Tutorial_Elements", Tutorial_Elements)
         .Field("Message_Popup_Control", Message_Popup_Control)

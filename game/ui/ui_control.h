@@ -29,7 +29,6 @@ class UI_Control : public engine::Component {
     ::Level_Completed_Screen* Level_Completed_Screen = nullptr;
     ::Level_Failed_Screen* Level_Failed_Screen = nullptr;
     ::Shop_Screen* Shop_Screen = nullptr;
-    // Not a scene field until that screen exists.
     ::Achievement_Show_Screen* Achievement_Show_Screen = nullptr;
     engine::UI_Text* Coins_Indicator = nullptr;
     ::Tutorial_Elements* Tutorial_Elements = nullptr;

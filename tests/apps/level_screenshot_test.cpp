@@ -200,10 +200,12 @@ TEST_F(Level_Shots, TheFinaleOfAPlayedLevel) {
     const Level_Completed_Screen* completed = Quorv::UI_Control->Level_Completed_Screen;
     for (int i = 0; i < 1200 && !completed->Game_Object().Active_In_Hierarchy(); ++i) world_->Step(1.0f / 30);
     ASSERT_TRUE(completed->Game_Object().Active_In_Hierarchy());
-    ASSERT_EQ(bot.Rows().size(), 1u);
-    EXPECT_EQ(bot.Rows()[0].Duel, "won");
     Step(10);
     const engine::Image_Data won = Shot("level_1_completed");
+    // The bot's row comes once it has pressed on through the unlock step.
+    for (int i = 0; i < 300 && bot.Rows().empty(); ++i) world_->Step(1.0f / 30);
+    ASSERT_EQ(bot.Rows().size(), 1u);
+    EXPECT_EQ(bot.Rows()[0].Duel, "won");
 
     // The duel: the player's cyan beam runs from the runner up to the enemy's magenta one, which
     // stands nearer the enemy, higher in the picture, and the two touch.

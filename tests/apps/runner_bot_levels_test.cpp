@@ -66,6 +66,8 @@ TEST_F(Bot_Levels, ThreeTapsASecondWinEveryLevelInTurn) {
     ASSERT_EQ(r.Exit_Code, 0) << r.Output;
     const std::vector<json> rows = Rows(report);
     ASSERT_EQ(rows.size(), static_cast<size_t>(Shipped_Levels)) << r.Output;
+    // The main scene's rewards: each revealed after the level of its index.
+    const char* const unlocked[Shipped_Levels] = {"Hat_Cap", "Trail_Rainbow", "", "Skin_Ninja", ""};
     for (int i = 0; i < Shipped_Levels; ++i) {
         const json& row = rows[i];
         SCOPED_TRACE(row.dump());
@@ -76,6 +78,7 @@ TEST_F(Bot_Levels, ThreeTapsASecondWinEveryLevelInTurn) {
         EXPECT_GE(row["multiplier"].get<int>(), 1);
         EXPECT_GT(row["coins"].get<int>(), 0);
         EXPECT_EQ(row["coins_paid"], row["multiplier"].get<int>() * row["coins"].get<int>());
+        EXPECT_EQ(row["unlocked_item"], unlocked[i]);
     }
 }
 
@@ -106,5 +109,6 @@ TEST_F(Bot_Levels, HalfATapASecondLosesEveryLevel) {
         EXPECT_EQ(row["duel"], "lost");
         EXPECT_EQ(row["multiplier"], 0);
         EXPECT_EQ(row["coins_paid"], 0);
+        EXPECT_EQ(row["unlocked_item"], "") << "no reveal after a lost level";
     }
 }

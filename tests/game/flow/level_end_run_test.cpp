@@ -191,14 +191,7 @@ TEST_F(Level_End_Run, AWonDuelPaysTheMultiplierAndTheNextButtonLeadsOnToTheSecon
     EXPECT_EQ(gc->Coins, end.Wallet_At_Fight + m * coins);
     EXPECT_EQ(screen.Gained_Text->Text(), std::to_string(coins * (1 + m)) + " Coin earned");
 
-    ASSERT_EQ(bot.Rows().size(), 1u);
-    const Bot_Row& row = bot.Rows()[0];
-    EXPECT_EQ(row.Scene, "Level_1");
-    EXPECT_EQ(row.Result, "completed");
-    EXPECT_EQ(row.Duel, "won");
-    EXPECT_EQ(row.Multiplier, m);
-    EXPECT_EQ(row.Coins, coins);
-    EXPECT_EQ(row.Coins_Paid, m * coins);
+    EXPECT_TRUE(bot.Rows().empty()) << "a won level's row waits for its unlock step";
 
     // Over half a minute into the run: the gate lets the level end's interstitial through, once,
     // and the completion is reported before it.
@@ -219,6 +212,16 @@ TEST_F(Level_End_Run, AWonDuelPaysTheMultiplierAndTheNextButtonLeadsOnToTheSecon
     EXPECT_EQ(store.Get_Int("Current_Level_Index", -1), 1);
     EXPECT_EQ(store.Get_Int("Coins", -1), gc->Coins) << "the payout is saved";
     EXPECT_GE(Find(Events(), Progression("start", "Level001_Level_2")), 0);
+    // The bot's row came when the unlock step was over, naming what the first level revealed.
+    ASSERT_EQ(bot.Rows().size(), 1u);
+    const Bot_Row& row = bot.Rows()[0];
+    EXPECT_EQ(row.Scene, "Level_1");
+    EXPECT_EQ(row.Result, "completed");
+    EXPECT_EQ(row.Duel, "won");
+    EXPECT_EQ(row.Multiplier, m);
+    EXPECT_EQ(row.Coins, coins);
+    EXPECT_EQ(row.Coins_Paid, m * coins);
+    EXPECT_EQ(row.Unlocked_Item, "Hat_Cap");
 
     const Player_Control& player = *Quorv::Player_Control;
     test::Step_Frames(*world, 5);  // the runner is placed at its start

@@ -132,6 +132,8 @@ TEST(Level_Run, TheBotPlaysTheFirstLevelFromStartUpThroughTheFinalFight) {
     EXPECT_TRUE(bot.Rows().empty()) << "no row while the level is played";
     for (int i = 0; i < 6000 && gc.Playing; ++i) world.Step(1.0f / 60.0f);
     ASSERT_FALSE(gc.Playing) << "the finale never ended the level";
+    // A won level's row comes once the bot has been through the unlock step.
+    for (int i = 0; i < 600 && bot.Rows().empty(); ++i) world.Step(1.0f / 60.0f);
     ASSERT_EQ(bot.Rows().size(), 1u);
     const Bot_Row& row = bot.Rows()[0];
     EXPECT_EQ(row.Scene, "Level_1");

@@ -17,6 +17,8 @@
 #include "game/flow/level_failed_section.h"
 #include "game/flow/section_control.h"
 #include "game/input/input_control.h"
+#include "game/shop/achievement_control.h"
+#include "game/shop/shop_item.h"
 #include "game/ui/home_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
@@ -80,8 +82,12 @@ TEST_F(Result_Sections, CompletedNextGoesThroughTheUnlockToTheNextLevelWithOneSa
     EXPECT_FALSE(Covered());
     const int saves = Saves();
 
+    // The rewards due by this level were had before, so nothing unlocks and it all happens
+    // within the press.
+    for (const Unlock_Info& row : Quorv::Achievement_Control->Achievements)
+        if (row.Unlock_Level <= gc->Current_Level_Index)
+            row.Shop_Item->State = Shop_Item::e_Item_State::Owned;
     screen->Next_Clicked();  // what its next button calls
-    // Nothing unlocks yet, so it all happens within the press.
     EXPECT_FALSE(Shown(screen));
     EXPECT_EQ(gc->Current_Level_Index, 2);
     EXPECT_EQ(Saves(), saves + 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/physics/collider.h"
 #include "engine/ui/rect_transform.h"
@@ -104,9 +105,11 @@ namespace {
 struct Next_Count : engine::Component {
     int presses = 0;
     engine::Object* panel = nullptr;
+    Game_Control* finish_level = nullptr;  // set for a won level: the unlock step counts it finished
     void Next() {
         ++presses;
         panel->Set_Active(false);  // as the result sections hide the screen
+        if (finish_level) ++finish_level->Current_Level_Index;
     }
 };
 
@@ -145,6 +148,7 @@ struct Level_End {
     template <class T>
     void Show(T* screen) {
         next->panel = &screen->Game_Object();
+        next->finish_level = std::is_same_v<T, Level_Completed_Screen> ? run.game : nullptr;
         screen->Show(engine::Bind<&Next_Count::Next>(next));
     }
 
@@ -158,7 +162,7 @@ struct Level_End {
 
 }  // namespace
 
-TEST(Bot_Level_End, WritesItsRowAtTheEndThenPressesNextAfterAPause) {
+TEST(Bot_Level_End, WritesItsRowWhenTheLevelIsOverThenPressesNextAfterAPause) {
     struct Case {
         bool Won;
         const char *Result, *Duel;
@@ -174,23 +178,9 @@ TEST(Bot_Level_End, WritesItsRowAtTheEndThenPressesNextAfterAPause) {
             l.run.game->Level_Failed();
             l.Show(l.failed);
         }
-        ASSERT_EQ(l.bot->Rows().size(), 1u);
-        const Bot_Row& row = l.bot->Rows()[0];
-        EXPECT_EQ(row.Result, c.Result);
-        EXPECT_EQ(row.Duel, c.Duel);
-        EXPECT_EQ(row.Multiplier, c.Multiplier);
-        EXPECT_EQ(row.Coins_Paid, c.Coins_Paid);
-        EXPECT_EQ(row.Coins, 10);
-        EXPECT_NE(
-            row.Text().find(std::string("| ") + c.Result + " | duel " + c.Duel + " | multiplier " +
-                            std::to_string(c.Multiplier) + " | coins paid " + std::to_string(c.Coins_Paid)),
-            std::string::npos)
-            << row.Text();
-        EXPECT_NE(row.Json().find("\"duel\": \"" + std::string(c.Duel) +
-                                  "\", \"multiplier\": " + std::to_string(c.Multiplier) +
-                                  ", \"coins_paid\": " + std::to_string(c.Coins_Paid)),
-                  std::string::npos)
-            << row.Json();
+        // A failed level is over at once; a won one once its unlock step (here the press of
+        // next, nothing to reveal) has counted it finished.
+        EXPECT_EQ(l.bot->Rows().size(), c.Won ? 0u : 1u);
 
         l.run.Step(7, 0.0625f);  // under half a second on the screen
         EXPECT_EQ(l.next->presses, 0);
@@ -198,6 +188,26 @@ TEST(Bot_Level_End, WritesItsRowAtTheEndThenPressesNextAfterAPause) {
         EXPECT_EQ(l.next->presses, 1) << "pressed through the button, as a finger would";
         l.run.Step(20, 0.0625f);
         EXPECT_EQ(l.next->presses, 1);
-        EXPECT_EQ(l.bot->Rows().size(), 1u);
+        ASSERT_EQ(l.bot->Rows().size(), 1u);
+
+        const Bot_Row& row = l.bot->Rows()[0];
+        EXPECT_EQ(row.Result, c.Result);
+        EXPECT_EQ(row.Duel, c.Duel);
+        EXPECT_EQ(row.Multiplier, c.Multiplier);
+        EXPECT_EQ(row.Coins_Paid, c.Coins_Paid);
+        EXPECT_EQ(row.Coins, 10);
+        EXPECT_EQ(row.Unlocked_Item, "");
+        // The columns keep their order; the unlocked item comes last.
+        EXPECT_NE(row.Text().find(std::string("| ") + c.Result + " | duel " + c.Duel + " | multiplier " +
+                                  std::to_string(c.Multiplier) + " | coins paid " +
+                                  std::to_string(c.Coins_Paid) + " | unlocked item"),
+                  std::string::npos)
+            << row.Text();
+        EXPECT_NE(row.Json().find("\"duel\": \"" + std::string(c.Duel) +
+                                  "\", \"multiplier\": " + std::to_string(c.Multiplier) +
+                                  ", \"coins_paid\": " + std::to_string(c.Coins_Paid) +
+                                  ", \"unlocked_item\": \"\"}"),
+                  std::string::npos)
+            << row.Json();
     }
 }

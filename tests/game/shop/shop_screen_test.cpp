@@ -347,7 +347,7 @@ TEST_F(Shop_Screen_Test, ALevelLockedItemTellsItsLevelAndRedrawsNothing) {
 // Empty data for a reference the screen calls through is a load error naming where it is.
 TEST(Shop_Screen_Scene, AnEmptyRequiredReferenceIsALoadErrorNamingFileObjectAndField) {
     test_support::Temp_Dir assets;
-    for (const char* folder : {"sprites", "sounds"})
+    for (const char* folder : {"sprites", "sounds", "animations", "materials", "prefabs"})
         fs::create_directory_symlink(fs::path(RUNNER_SOURCE_ASSETS_DIR) / folder, assets.Path() / folder);
     fs::create_directory(assets.Path() / "scenes");
     std::ifstream in(fs::path(RUNNER_SOURCE_ASSETS_DIR) / "scenes" / "Main.json");
