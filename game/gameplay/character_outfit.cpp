@@ -11,6 +11,17 @@
 
 ENGINE_REGISTER_COMPONENT(Character_Outfit);
 
+void Outfit_Paint_Slot::Reflect(engine::Fields& f) {
+    f.Field("Name", Name).Field("Meshes", Meshes, engine::Required);
+}
+
+void Outfit_Look::Reflect(engine::Fields& f) {
+    f.Field("Item_Name", Item_Name)
+        .Field("Colors", Colors)
+        .Field("Hat", Hat, engine::Required)
+        .Field("Trail", Trail, engine::Required);
+}
+
 void Character_Outfit::Reflect(engine::Fields& f) {
     f.Field("Paint_Slots", Paint_Slots).Field("Looks", Looks);
 }

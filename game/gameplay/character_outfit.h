@@ -28,7 +28,7 @@ struct Outfit_Paint_Slot {
     std::string Name;  // for the reader of the prefab ("Body", "Legs")
     std::vector<engine::Mesh_Renderer*> Meshes;
 
-    void Reflect(engine::Fields& f) { f.Field("Name", Name).Field("Meshes", Meshes, engine::Required); }
+    void Reflect(engine::Fields& f);
 };
 
 // How one shop item looks when worn; any part may be empty.
@@ -39,12 +39,7 @@ struct Outfit_Look {
     std::vector<engine::Object*> Hat;    // shown while this item's hat is worn
     std::vector<engine::Object*> Trail;  // shown while this item's trail is worn
 
-    void Reflect(engine::Fields& f) {
-        f.Field("Item_Name", Item_Name)
-            .Field("Colors", Colors)
-            .Field("Hat", Hat, engine::Required)
-            .Field("Trail", Trail, engine::Required);
-    }
+    void Reflect(engine::Fields& f);
 };
 
 class Character_Outfit : public engine::Component {
