@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the level prefabs under assets/prefabs/: the player (three evolution models built of
-primitive meshes, the carried ball, effects, the evolution pop-up and the camera anchor), the
+primitive meshes, the carried ball, effects, the evolution pop-up, the camera anchor and the
+outfit: every shop hat on each stage's head, the trails, and each item's look as data, from
+tools/shop_looks.py), the
 three collectables, the three traps, a roadside obstacle, two kinds of tree, a cloud, the final
 enemy (a ragdoll of jointed bodies, posed by assets/animations/Enemy.json, also written here)
 and the pair of duelling beams; and the colour materials under assets/materials/.
