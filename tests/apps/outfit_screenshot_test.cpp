@@ -9,7 +9,6 @@
 #include "engine/core/object.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
-#include "game/gameplay/character_outfit.h"
 #include "game/gameplay/evolve_progress.h"
 #include "game/gameplay/player_control.h"
 #include "game/shop/shop_control.h"
