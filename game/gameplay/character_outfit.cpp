@@ -32,14 +32,16 @@ void Character_Outfit::Check_Data(engine::Data_Check& check) const {
         const Outfit_Look& look = Looks[i];
         if (look.Item_Name.empty()) check.Problem(*this, field + ".Item_Name", "no item name");
         for (size_t j = 0; j < i; ++j)
-            if (Looks[j].Item_Name == look.Item_Name)
+            if (Looks[j].Item_Name == look.Item_Name) {
                 check.Problem(
                     *this, field + ".Item_Name",
                     "\"" + look.Item_Name + "\" already has a look (Looks[" + std::to_string(j) + "])");
+                break;
+            }
         if (look.Colors.size() > Paint_Slots.size())
             check.Problem(*this, field + ".Colors",
-                          std::to_string(look.Colors.size()) + " colours for " +
-                              std::to_string(Paint_Slots.size()) + " paint slots");
+                          "more colours (" + std::to_string(look.Colors.size()) + ") than paint slots (" +
+                              std::to_string(Paint_Slots.size()) + ")");
     }
 }
 

@@ -12,7 +12,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "engine/core/data_check.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
@@ -244,4 +246,37 @@ TEST(Character_Outfit_Data, AMissingReferenceFailsTheLoad) {
     EXPECT_NE(r.Error.find("Character_Outfit"), std::string::npos) << r.Error;
     EXPECT_NE(r.Error.find("Looks[0].Hat[1]"), std::string::npos) << r.Error;
     EXPECT_EQ(world.Object_Count(), 0u);
+}
+
+// Looks the outfit could not wear as written are data problems, named by entry.
+TEST(Character_Outfit_Data, LooksThatCannotBeWornAreDataProblems) {
+    struct Case {
+        std::vector<Outfit_Look> looks;
+        std::vector<std::string> problems;
+    };
+    const vec4 c{1.0f};
+    const std::vector<Case> cases = {
+        {{{"Skin_A", {c}, {}, {}}, {"Hat_B", {}, {}, {}}}, {}},
+        {{{"Skin_A", {c, c}, {}, {}}}, {"field \"Looks[0].Colors\": more colours (2) than paint slots (1)"}},
+        {{{"Hat_B", {}, {}, {}}, {"Hat_B", {c}, {}, {}}},
+         {"field \"Looks[1].Item_Name\": \"Hat_B\" already has a look (Looks[0])"}},
+        {{{"", {}, {}, {}}}, {"field \"Looks[0].Item_Name\": no item name"}},
+    };
+    for (const Case& k : cases) {
+        test::Quiet_Log quiet;
+        engine::World world(test::Test_Options());
+        engine::Object& runner = world.Create_Object("Runner");
+        auto& torso = world.Create_Object("Torso", &runner).Add_Component<engine::Mesh_Renderer>();
+        auto& outfit = runner.Add_Component<Character_Outfit>();
+        outfit.Paint_Slots = {{"Body", {&torso}}};
+        outfit.Looks = k.looks;
+        engine::Data_Check check;
+        outfit.Check_Data(check);
+        ASSERT_EQ(check.Problems().size(), k.problems.size());
+        for (size_t i = 0; i < k.problems.size(); ++i) {
+            const std::string text = check.Problems()[i].Text();
+            EXPECT_NE(text.find("object \"Runner\": Character_Outfit: " + k.problems[i]), std::string::npos)
+                << text;
+        }
+    }
 }
