@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the level prefabs under assets/prefabs/: the player (three evolution models built of
-primitive meshes, the carried ball, effects, the evolution pop-up and the camera anchor), the
+primitive meshes, the carried ball, effects, the evolution pop-up, the camera anchor and the
+outfit: every shop hat on each stage's head, the trails, and each item's look as data, from
+tools/shop_looks.py), the
 three collectables, the three traps, a roadside obstacle, two kinds of tree, a cloud, the final
 enemy (a ragdoll of jointed bodies, posed by assets/animations/Enemy.json, also written here)
 and the pair of duelling beams; and the colour materials under assets/materials/.
@@ -13,6 +15,7 @@ import math
 import sys
 
 from scene_json import comp, finish, mesh, obj, write
+from shop_looks import HATS, ITEMS, PAINT_SLOTS, SKINS, TRAILS
 
 RUNNER_ANIMATIONS = "animations/Runner.json"
 # Half the steering range at a width scale of 1: the traps are sized to the road it gives.
@@ -87,6 +90,7 @@ def character_model(index, stage):
         for side, s in (("L", -1), ("R", 1)):
             head_parts.append(piece(p + "Horn_" + side, "Cone", stage["horns"],
                                     (s * hd * 0.36, hd * 0.95, 0), (0.16, 0.44, 0.16), rotation=(0, 0, -s * 28)))
+    head_parts += hats(p, hd)
 
     def arm(side, s):
         parts = [piece(f"{p}Arm_{side}_Mesh", "Box", stage["shirt"] if index else stage["skin"],
@@ -114,6 +118,97 @@ def character_model(index, stage):
     k = stage["scale"]
     return obj(f"Model_{index}", [comp("Animator", Controller=RUNNER_ANIMATIONS, Default_State="Run")],
                children=children, scale=(k, k, k), active=(index == 0))
+
+
+def hats(p, hd):
+    """Every hat of the shop on one stage's head, hidden until the outfit wears one. Each sits on
+    the skull's centre and is sized by the head, so it fits every stage; drawn a little large so
+    it reads from the follow camera."""
+    cap, crown, wizard = HATS["Hat_Cap"], HATS["Hat_Crown"], HATS["Costume_Wizard"]
+    centre = (0, hd / 2 + 0.04, 0)
+
+    def at(name, colour, kind, y, size, z=0.0, rotation=None, emission=None):
+        return piece(p + name, kind, colour, (0, y * hd, z * hd), tuple(v * hd for v in size), rotation, emission)
+
+    cap_parts = [at("Cap_Dome", cap["main"], "Sphere", 0.32, (1.12, 0.62, 1.12)),
+                 at("Cap_Brim", cap["main"], "Cylinder", 0.27, (0.74, 0.06, 0.66), z=0.5),
+                 at("Cap_Button", cap["brim"], "Sphere", 0.63, (0.14, 0.1, 0.14)),
+                 at("Cap_Stripe", cap["brim"], "Box", 0.42, (0.1, 0.42, 1.14))]
+    gold_glow = (0.3, 0.2, 0.0)
+    crown_parts = [at("Crown_Ring", crown["main"], "Cylinder", 0.56, (0.74, 0.2, 0.74), emission=gold_glow)]
+    for k in range(5):
+        a = 2 * math.pi * k / 5
+        crown_parts.append(piece(f"{p}Crown_Point{k}", "Cone", crown["main"],
+                                 (math.sin(a) * 0.3 * hd, 0.8 * hd, math.cos(a) * 0.3 * hd),
+                                 (0.18 * hd, 0.32 * hd, 0.18 * hd), emission=gold_glow))
+    crown_parts.append(at("Crown_Gem", crown["gem"], "Sphere", 0.56, (0.16, 0.16, 0.08), z=0.37,
+                          emission=(0.25, 0.0, 0.05)))
+    wizard_parts = [at("Wizard_Brim", wizard["main"], "Cylinder", 0.36, (1.4, 0.05, 1.4)),
+                    at("Wizard_Cone", wizard["main"], "Cone", 1.0, (0.84, 1.3, 0.84), z=-0.06, rotation=(-10, 0, 0)),
+                    at("Wizard_Band", wizard["band"], "Cylinder", 0.46, (0.8, 0.14, 0.8), emission=(0.2, 0.14, 0.0))]
+    return [obj(cap["object"], position=centre, children=cap_parts, active=False),
+            obj(crown["object"], position=centre, children=crown_parts, active=False),
+            obj(wizard["object"], position=centre, children=wizard_parts, active=False)]
+
+
+def paint_slot(mesh_name, index):
+    """Which of the skin's paint slots a model's mesh takes, or None for one it leaves alone."""
+    name = mesh_name.split("_", 1)[1]
+    if name == "Torso" or (index >= 1 and name in ("Arm_L_Mesh", "Arm_R_Mesh")):
+        return "Body"
+    if name in ("Leg_L_Mesh", "Leg_R_Mesh"):
+        return "Legs"
+    if name.startswith(("Shoe_", "Belt", "Plate", "Pad_", "Band")):
+        return "Trim"
+    return None
+
+
+def mesh_paths(node, path):
+    """(path, name) of every object under node that has a mesh, depth first."""
+    here = path + "/" + node["name"]
+    if any(c["type"] == "Mesh_Renderer" for c in node.get("components", [])):
+        yield here, node["name"]
+    for child in node.get("children", []):
+        yield from mesh_paths(child, here)
+
+
+def trail(look):
+    """One world-space emitter per stripe, low behind the runner and blowing back, so the
+    particles it leaves make a streak along the track."""
+    stripes = []
+    for k, (x, start, end, size) in enumerate(look["stripes"]):
+        stripes.append(obj(f"Stripe_{k}", [
+            comp("Particle_Effect", Play_On_Start=True, Rate=look["rate"], Duration=0, Lifetime=look["lifetime"],
+                 Speed=look["speed"], Spread=look["spread"], Size=size, Start_Color=list(start),
+                 End_Color=list(end), Gravity=look["gravity"],
+                 Max_Particles=int(math.ceil(look["rate"] * look["lifetime"] * 1.25)) + 4),
+        ], position=(x, 0, 0)))
+    return obj(look["object"], children=stripes, position=(0, 0.35, -0.45), rotation=(0, 180, 0), active=False)
+
+
+def outfit(models):
+    """What the runner wears from the shop: the paint slots over every stage's meshes, and per
+    item its colours, its hat (one per stage) and its trail."""
+    root = "@Player/Character"
+    slots = {name: [] for name in PAINT_SLOTS}
+    for i, model in enumerate(models):
+        for path, name in mesh_paths(model, root):
+            slot = paint_slot(name, i)
+            if slot:
+                slots[slot].append(path)
+    looks = []
+    for item in ITEMS:
+        look = {"Item_Name": item}
+        if SKINS.get(item):
+            look["Colors"] = [list(SKINS[item][slot]) + [1] for slot in PAINT_SLOTS]
+        if item in HATS:
+            look["Hat"] = [f"{root}/Model_{i}/Head/{HATS[item]['object']}" for i in range(len(models))]
+        if item in TRAILS:
+            look["Trail"] = [f"{root}/Outfit/{TRAILS[item]['object']}"]
+        looks.append(look)
+    return obj("Outfit", [
+        comp("Character_Outfit", Paint_Slots=[{"Name": n, "Meshes": slots[n]} for n in PAINT_SLOTS], Looks=looks),
+    ], children=[trail(TRAILS[item]) for item in ITEMS if item in TRAILS])
 
 
 def burst(color_from, color_to, count, speed, spread, lifetime, size, gravity=0.0):
@@ -193,6 +288,7 @@ def player():
         obj("Blood_Particle", [burst((0.9, 0.05, 0.08, 1), (0.5, 0.0, 0.0, 0), 40, 5, 55, 0.7, 0.2, gravity=1.0)],
             position=(0, 1.3, 0.4), rotation=(-60, 0, 0)),
         evolve_popup(),
+        outfit(models),
     ])
     anchor = obj("Camera_Anchor", [
         comp("CameraFollow_Control", smoothTime=0.3, Follow_Camera="@Player/Camera_Anchor/Follow_Camera"),

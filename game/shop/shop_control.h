@@ -21,6 +21,7 @@ class Shop_Control : public engine::Component {
     // Ignores a listener that is already present.
     void Add_Item_Change_Listener(const Item_Change_Listener& l) { Item_Change_Listeners.Add_Unique(l); }
     void Remove_Item_Change_Listener(const Item_Change_Listener& l) { Item_Change_Listeners.Remove(l); }
+    size_t Item_Change_Listener_Count() const { return Item_Change_Listeners.Size(); }
     // Called by an item after its state changed: every listener hears its name and state.
     void Item_Sate_Changed(Shop_Item* item);
 
