@@ -35,8 +35,12 @@ bool Button_Orange(int r, int g, int b) {
 bool Skip_Slate(int r, int g, int b) {
     return b > 110 && b > r + 25 && r > 60 && r < 130 && g < b;
 }
-bool White(int r, int g, int b) {
-    return r > 200 && g > 200 && b > 200;
+// The cap's and the rainbow's red, the ninja's black: each picture's own ink.
+bool Picture_Red(int r, int g, int b) {
+    return r > 170 && g < 80 && b < 80;
+}
+bool Picture_Black(int r, int g, int b) {
+    return r < 60 && g < 60 && b < 60;
 }
 // The backdrop dims whatever is behind it.
 bool Dim(int r, int g, int b) {
@@ -94,12 +98,15 @@ TEST_F(Reveal_Shots, EachGroupOfTheRevealIsDrawnAsAPlayerSeesIt) {
         // The dim backdrop over the whole screen, the yellow title above the item's picture.
         EXPECT_GT(test::Share(*shot, 0.0f, 0.0f, 0.12f, 0.12f, Dim), 0.9);
         EXPECT_GT(test::Share(*shot, 0.2f, 0.16f, 0.8f, 0.24f, Title_Yellow), 0.08);
-        EXPECT_GT(test::Share(*shot, 0.38f, 0.36f, 0.62f, 0.52f, White), 0.5)
-            << "the picture (for now the placeholder) in the middle";
     }
+    // Each item's own picture in the middle: the red cap, the rainbow, the black ninja.
+    EXPECT_GT(test::Share(free, 0.38f, 0.36f, 0.62f, 0.52f, Picture_Red), 0.25);
+    EXPECT_GT(test::Share(video, 0.38f, 0.36f, 0.62f, 0.52f, Picture_Red), 0.1);
+    EXPECT_GT(test::Share(buy, 0.38f, 0.36f, 0.62f, 0.52f, Picture_Black), 0.4);
+    EXPECT_LT(test::Share(buy, 0.38f, 0.36f, 0.62f, 0.52f, Picture_Red), 0.15);
     // The picture pops in: a tenth of a second in, it is far smaller than at rest.
-    EXPECT_LT(test::Share(pop_in, 0.2f, 0.28f, 0.8f, 0.6f, White),
-              0.5 * test::Share(free, 0.2f, 0.28f, 0.8f, 0.6f, White));
+    EXPECT_LT(test::Share(pop_in, 0.2f, 0.28f, 0.8f, 0.6f, Picture_Red),
+              0.5 * test::Share(free, 0.2f, 0.28f, 0.8f, 0.6f, Picture_Red));
 
     // The main button of each group, and the late skip under it where the group has one.
     EXPECT_GT(test::Share(free, 0.25f, 0.75f, 0.75f, 0.83f, Button_Green), 0.5);
@@ -134,6 +141,6 @@ TEST_F(Reveal_Shots, TheFirstLevelsRevealOverTheLevelJustWon) {
 
     EXPECT_GT(test::Share(shot, 0.0f, 0.0f, 0.12f, 0.12f, Dim), 0.9) << "the level is dimmed";
     EXPECT_GT(test::Share(shot, 0.2f, 0.16f, 0.8f, 0.24f, Title_Yellow), 0.08);
-    EXPECT_GT(test::Share(shot, 0.38f, 0.36f, 0.62f, 0.52f, White), 0.5);
+    EXPECT_GT(test::Share(shot, 0.38f, 0.36f, 0.62f, 0.52f, Picture_Red), 0.08) << "the cap";
     EXPECT_GT(test::Share(shot, 0.25f, 0.75f, 0.75f, 0.83f, Button_Green), 0.5);
 }

@@ -206,11 +206,12 @@ TEST_F(Shop_Screen_Test, EachStateShowsExactlyOneViewAndTheTextsFollowTheItem) {
         EXPECT_EQ(b->Unlock_Level->Text(), row.unlock_text);
         EXPECT_EQ(b->Item_Price->Text(), "150");
     }
-    // A picture of its own replaces the template's; none keeps it.
-    const std::string template_picture = shop->Item_Button_Template->Item_Icon->Sprite.Path;
+    // A picture of its own replaces what the icon showed; none keeps it.
+    const std::string shown = b->Item_Icon->Sprite.Path;
+    EXPECT_EQ(shown, item->Image.Path);
     item->Image = {};
     b->Update_Button();
-    EXPECT_EQ(b->Item_Icon->Sprite.Path, template_picture);
+    EXPECT_EQ(b->Item_Icon->Sprite.Path, shown);
     item->Image.Path = "sprites/ui/wide.png";
     b->Update_Button();
     EXPECT_EQ(b->Item_Icon->Sprite.Path, "sprites/ui/wide.png");
