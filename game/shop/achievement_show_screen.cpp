@@ -28,8 +28,8 @@ void Menu_Click() {
 
 void Achievement_Show_Screen::Reflect(engine::Fields& f) {
     // Show_Screen sets the groups, the skip button and the text without a check.
-    f.Field("Item_View", Item_View)
-        .Field("Item_Image", Item_Image)
+    f.Field("Item_View", Item_View, engine::Required)
+        .Field("Item_Image", Item_Image, engine::Required)
         .Field("RV_Claim_Buttons", RV_Claim_Buttons, engine::Required)
         .Field("RV_Skip_Button", RV_Skip_Button, engine::Required)
         .Field("Free_Claim_Buttons", Free_Claim_Buttons, engine::Required)
