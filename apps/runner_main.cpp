@@ -15,11 +15,12 @@
 #include "game/core/level_check.h"
 #include "game/core/level_overview.h"
 #include "game/core/quorv.h"
+#include "game/core/state_hash.h"
 #include "game/input/bot_player.h"
 
 namespace {
 
-// The game's part of a run: the level checker and the QA bot.
+// The game's part of a run: the level checker, the state lines and the QA bot.
 class Runner_Game : public engine::App_Game {
   public:
     int Check(engine::World& world, const engine::App_Options& options) override {
@@ -30,12 +31,25 @@ class Runner_Game : public engine::App_Game {
     }
 
     bool Begin(engine::World& world, const engine::App_Options& options) override {
-        if (!options.Bot) return true;
+        // In every run, live or replayed, made in the same order so both have the same objects.
+        state_ = &world.Create_Object("State_Hash_Report").Add_Component<State_Hash_Report>();
+        if (!options.Bot) {
+            if (options.Report.empty()) return true;
+            engine::Log::Error("--report: the recording \"" + options.Replay.string() +
+                               "\" was made without --bot, so there are no bot rows to write");
+            return false;
+        }
         if (!options.Report.empty() && !Open_Report(options.Report)) return false;
         levels_ = options.Levels;
         bot_ = &world.Create_Object("Bot_Player").Add_Component<Bot_Player>();
         bot_->Taps_Per_Second = options.Bot_Taps_Per_Second;
+        // A replay's touches, the bot's among them, come from the recording.
+        bot_->Hands_Off = !options.Replay.empty();
         return true;
+    }
+
+    void End(engine::World&) override {
+        if (state_) state_->Print_End();
     }
 
     bool Done(engine::World& world) override {
@@ -88,6 +102,7 @@ class Runner_Game : public engine::App_Game {
     }
 
     static constexpr double Stall_Seconds = 60.0;  // of game time
+    State_Hash_Report* state_ = nullptr;
     Bot_Player* bot_ = nullptr;
     long long levels_ = -1;
     double last_play_ = 0.0;

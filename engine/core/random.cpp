@@ -8,7 +8,7 @@
 namespace engine::Random {
 namespace {
 std::mt19937_64& Engine() {
-    static std::mt19937_64 engine(0x5eed);
+    static std::mt19937_64 engine(Default_Seed);
     return engine;
 }
 // The standard distribution leaves its upper end out; widen by one float and clamp back.

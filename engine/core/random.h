@@ -4,6 +4,8 @@
 #include <cstdint>
 
 namespace engine::Random {
+// The sequence a run draws when nothing seeds it.
+inline constexpr std::uint64_t Default_Seed = 0x5eed;
 void Seed(std::uint64_t seed);
 // Uniform in [0, 1], both ends included.
 float Value();

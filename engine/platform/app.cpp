@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -14,16 +16,25 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_check.h"
 #include "engine/core/world.h"
+#include "engine/platform/pointer_tape.h"
+#include "engine/platform/recording.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/standard_systems.h"
 #include "engine/platform/window.h"
 #include "engine/render/image_loader.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/renderer.h"
+#include "engine/services/preferences.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A recording without its end line plays this much past its last input.
+constexpr double Replay_Tail_Seconds = 5.0;
 
 volatile std::sig_atomic_t stop_requested = 0;
 void On_Signal(int) {
@@ -101,7 +112,8 @@ bool Ready_Data_Folder(const fs::path& dir, std::string& error) {
 std::string App_Usage() {
     return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] "
            "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--check] [--bot [--levels N] "
-           "[--bot-taps-per-second N] [--report FILE]] [--ads none|demo] [--help]\n"
+           "[--bot-taps-per-second N] [--report FILE]] [--ads none|demo] [--record FILE] [--replay FILE] "
+           "[--help]\n"
            "  --headless          no window; frames are stepped at the fixed --dt\n"
            "  --frames N          stop after N frames\n"
            "  --dt SECONDS        the fixed step, above 0 and at most 1 (default 1/60)\n"
@@ -116,12 +128,16 @@ std::string App_Usage() {
            "  --bot-taps-per-second N  with --bot: taps in the final fight (default 3)\n"
            "  --report FILE       with --bot: also write the rows to FILE, one JSON object a line\n"
            "  --ads none|demo     demo: a stand-in ad with a countdown shows for each ad (default none)\n"
+           "  --record FILE       write the seed, step, options and pointer events to FILE (a window needs "
+           "--dt)\n"
+           "  --replay FILE       play a recording headless, saving nothing: the same bot rows and state "
+           "lines\n"
            "  -h, --help          print this and exit\n";
 }
 
 std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::string& error) {
     App_Options o;
-    bool taps_given = false;
+    bool taps_given = false, ads_given = false, size_given = false;
     // A null entry ends the list, as it ends argv.
     size_t count = 0;
     while (count < args.size() && args[count]) ++count;
@@ -169,6 +185,7 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
                 return std::nullopt;
             }
             o.Dt = static_cast<float>(dt);
+            o.Dt_Given = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!Parse_Number(v, o.Seed)) {
@@ -191,6 +208,7 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
                 error = "--size takes WIDTHxHEIGHT in pixels, got " + Quoted(v);
                 return std::nullopt;
             }
+            size_given = true;
         } else if (a == "--check") {
             o.Check = true;
         } else if (a == "--bot") {
@@ -212,8 +230,13 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             taps_given = true;
         } else if (a == "--report") {
             if (!path_value(o.Report, "a file")) return std::nullopt;
+        } else if (a == "--record") {
+            if (!path_value(o.Record, "a file")) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!path_value(o.Replay, "a file")) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
+            ads_given = true;
             if (v == "none") {
                 o.Ads = Ad_Mode::None;
             } else if (v == "demo") {
@@ -230,6 +253,35 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             return std::nullopt;
         }
     }
+    if (!o.Replay.empty()) {
+        // The recording holds what shaped the run; anything else would play another run.
+        const char* taken = !o.Record.empty()       ? "--record"
+                            : o.Check               ? "--check"
+                            : !o.Screenshot.empty() ? "--screenshot"
+                            : o.Frames >= 0         ? "--frames"
+                            : o.Dt_Given            ? "--dt"
+                            : o.Seed_Given          ? "--seed"
+                            : o.Bot                 ? "--bot"
+                            : o.Levels >= 0         ? "--levels"
+                            : taps_given            ? "--bot-taps-per-second"
+                            : ads_given             ? "--ads"
+                            : size_given            ? "--size"
+                            : !o.Data_Dir.empty()   ? "--data-dir"
+                                                    : nullptr;
+        if (taken) {
+            error =
+                std::string("--replay takes the run's options from the recording and saves nothing: no ") +
+                taken;
+            return std::nullopt;
+        }
+        return o;
+    }
+    if (!o.Record.empty() && !o.Headless && !o.Dt_Given && o.Screenshot.empty()) {
+        error =
+            "--record in a window needs a fixed --dt (for example --dt 0.016666667): the window's own frame "
+            "times would not replay";
+        return std::nullopt;
+    }
     if (!o.Bot) {
         const char* bot_only = o.Levels >= 0       ? "--levels"
                                : taps_given        ? "--bot-taps-per-second"
@@ -240,8 +292,8 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             return std::nullopt;
         }
     }
-    if (o.Check && (o.Bot || !o.Screenshot.empty() || o.Frames >= 0)) {
-        error = "--check plays nothing and takes no --bot, --screenshot or --frames";
+    if (o.Check && (o.Bot || !o.Screenshot.empty() || o.Frames >= 0 || !o.Record.empty())) {
+        error = "--check plays nothing and takes no --bot, --screenshot, --frames or --record";
         return std::nullopt;
     }
     if (!o.Screenshot.empty()) {
@@ -298,35 +350,140 @@ int Run_Check(const App_Options& options, App_Game* game) {
     return code;
 }
 
+// What a replay plays: the recording's options in place of the command line's, headless, for
+// as many frames as were recorded.
+App_Options Replay_Options(const App_Options& given, const Recording& r, const fs::path& file) {
+    App_Options o = given;
+    o.Headless = true;
+    o.Seed = r.Seed;
+    o.Seed_Given = true;
+    o.Dt = r.Dt;
+    o.Dt_Given = true;
+    o.Bot = r.Bot;
+    o.Bot_Taps_Per_Second = r.Bot_Taps_Per_Second;
+    o.Levels = r.Levels;
+    o.Ads = r.Ads;
+    o.Frames = r.End_Frame;
+    if (r.End_Frame < 0) {
+        // A killed run wrote no end: play past its last input long enough for the level end
+        // (or the fault) that followed it.
+        const long long tail = static_cast<long long>(std::ceil(Replay_Tail_Seconds / r.Dt));
+        o.Frames = r.Last_Input_Frame() + tail;
+        Log::Info("\"" + file.string() +
+                  "\" has no end line (the run was cut short): playing to its last input and " +
+                  std::to_string(tail) + " frames more");
+    }
+    return o;
+}
+
+// The store's values as one line of JSON. A kept value is JSON text as it was read, so its line
+// breaks can only be white space between tokens.
+std::string Store_Line(const Preferences& store) {
+    const auto json_text = [](const auto& v) {
+        return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    std::string text = "{";
+    for (const auto& [key, value] : store.Values()) {
+        if (text.size() > 1) text += ',';
+        text += json_text(key) + ':';
+        if (const int* i = std::get_if<int>(&value))
+            text += std::to_string(*i);
+        else if (const std::string* str = std::get_if<std::string>(&value))
+            text += json_text(*str);
+        else
+            text += std::get<Preferences::Kept_Json>(value).Text;
+    }
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text + "}";
+}
+
+std::FILE* Open_Recording_File(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(file, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        error = "Cannot write the recording to " + Quoted(file) + ": it is not a regular file";
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) error = "Cannot write the recording to " + Quoted(file) + ": " + std::strerror(errno);
+    return f;
+}
+
 }  // namespace
 
-int Run_App(const App_Options& options, App_Game* game) {
-    if (options.Check) return Run_Check(options, game);
+int Run_App(const App_Options& given, App_Game* game) {
+    if (given.Check) return Run_Check(given, game);
+    std::string error;
+    std::optional<Recording> replay;
+    if (!given.Replay.empty()) {
+        replay = Read_Recording(given.Replay, error);
+        if (!replay) {
+            Log::Error(error);
+            return 1;
+        }
+    }
+    const App_Options options = replay ? Replay_Options(given, *replay, given.Replay) : given;
     const bool screenshot = !options.Screenshot.empty();
+    const bool record = !options.Record.empty();
     World_Options wo;
     wo.Assets_Root = options.Assets;
-    wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
+    // A replay keeps everything in memory: it must not touch the player's saves.
+    if (!replay) wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
     wo.Ads = options.Ads;
-    std::string error;
     // Before the World: a bad folder or screenshot name fails at once, with its own reason,
     // and nothing is drawn for a run that cannot finish.
     if ((!wo.Assets_Root.empty() && !Check_Assets_Folder(wo.Assets_Root, error)) ||
-        !Ready_Data_Folder(wo.Data_Dir, error) || (screenshot && !Can_Write_Png(options.Screenshot, error))) {
+        (!replay && !Ready_Data_Folder(wo.Data_Dir, error)) ||
+        (screenshot && !Can_Write_Png(options.Screenshot, error))) {
         Log::Error(error);
         return 1;
     }
+    std::FILE* record_file = nullptr;
+    if (record && !(record_file = Open_Recording_File(options.Record, error))) {
+        Log::Error(error);
+        return 1;
+    }
+    // A recording names its seed, so an unseeded run is recorded with the default one.
+    const std::uint64_t seed = options.Seed_Given ? options.Seed : Random::Default_Seed;
     if (options.Seed_Given) Random::Seed(options.Seed);
     // A screenshot draws even with no display (SDL's offscreen driver).
     wo.Headless = options.Headless || (!screenshot && !Window_Available());
     if (wo.Headless && !options.Headless) Log::Info("No display: running headless");
     World world(wo);
+    // First, so that its input step comes before the UI takes the pointer queue.
+    Pointer_Tape* tape = nullptr;
+    const std::string replay_store = replay ? replay->Store : std::string();
+    if (record)
+        tape = &world.Add_System<Pointer_Tape>(record_file, options.Record);
+    else if (replay)
+        tape = &world.Add_System<Pointer_Tape>(std::move(*replay));
     Add_Standard_Systems(world, options);
+    if (replay) {
+        tape->Set_Up_Screen(world);
+        // Checked when the recording was read.
+        Preferences::Of(world).Replace_Values(Preferences::Parse_Store_Text(replay_store).Values);
+    }
 
     Renderer* renderer = world.Get_System<Renderer>();
     if (screenshot && !(renderer && renderer->Ready())) {
         Log::Error("Cannot take a screenshot: no window with an OpenGL ES 3.0 context here");
         world.Shutdown();
         return 1;
+    }
+    if (record) {
+        Recording header;
+        header.Seed = seed;
+        header.Dt = options.Dt;
+        const Screen& screen = Screen::Of(world);
+        header.Screen_Width = screen.Width;
+        header.Screen_Height = screen.Height;
+        header.Bot = options.Bot;
+        header.Bot_Taps_Per_Second = options.Bot_Taps_Per_Second;
+        header.Levels = options.Levels;
+        header.Ads = options.Ads;
+        header.Store = Store_Line(Preferences::Of(world));
+        tape->Write_Header(header);
     }
 
     const Scene_Result main = world.Load_Scene_Now(options.Main_Scene);
@@ -351,10 +508,13 @@ int Run_App(const App_Options& options, App_Game* game) {
 
     std::signal(SIGINT, On_Signal);
     std::signal(SIGTERM, On_Signal);
-    const bool fixed_step = options.Headless || options.Frames >= 0 || screenshot;
+    // A recording replays only at a fixed step: in a window it steps at --dt in real time.
+    const bool fixed_step = options.Headless || options.Frames >= 0 || screenshot || record;
     const Window* window = world.Get_System<Window>();
     // Without vsync a window would spin; hold it near the display's usual rate.
     const bool pace = !fixed_step && !(window && window->Vsync());
+    // A recorded run in a window steps at --dt, held to real time.
+    const bool pace_fixed = record && !options.Headless && options.Frames < 0 && !screenshot;
     constexpr std::chrono::duration<double> paced_frame(1.0 / 60.0);
     Image_Data shot;
     auto last = std::chrono::steady_clock::now();
@@ -380,8 +540,18 @@ int Run_App(const App_Options& options, App_Game* game) {
         if (options.Headless && options.Frames < 0 && !options.Bot)
             std::this_thread::sleep_for(std::chrono::duration<float>(options.Dt));
         if (pace) std::this_thread::sleep_until(last + paced_frame);
+        if (pace_fixed) {
+            last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(options.Dt));
+            // Behind after a hitch: start again from now rather than rush to catch up.
+            const auto now = std::chrono::steady_clock::now();
+            if (last < now) last = now;
+            std::this_thread::sleep_until(last);
+        }
     }
+    if (game) game->End(world);
     world.Shutdown();
+    if (tape && tape->Records() && !tape->Ok()) return 1;
     if (!screenshot) return exit_code;
     if (shot.Rgba.empty()) {
         Log::Error("No screenshot: the run stopped after " + std::to_string(frame) + " of " +

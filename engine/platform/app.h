@@ -32,6 +32,13 @@ struct App_Options {
     std::filesystem::path Report;  // the bot's rows as JSON lines
     // --ads: the ad provider plugged into the World's ad slot.
     Ad_Mode Ads = Ad_Mode::None;
+    bool Dt_Given = false;
+    // --record: the run's seed, step, shaping options, starting store and every pointer event,
+    // for --replay. In a window it needs --dt: the run then steps at that fixed time.
+    std::filesystem::path Record;
+    // --replay: plays a recording headless, in memory (nothing saved); the recording's options
+    // replace the run's, and the run ends where the recording ends.
+    std::filesystem::path Replay;
 };
 
 // What the game adds to a run; the engine knows no game type. Each hook has a default that
@@ -46,6 +53,8 @@ class App_Game {
     virtual bool Begin(World& /*world*/, const App_Options& /*options*/) { return true; }
     // After every frame; true ends the run, with Exit_Code() as the run's exit code.
     virtual bool Done(World& /*world*/) { return false; }
+    // After the last frame, before the World shuts down.
+    virtual void End(World& /*world*/) {}
     virtual int Exit_Code() const { return 0; }
 };
 
@@ -61,8 +70,8 @@ std::filesystem::path Default_Data_Dir();
 // Next to the executable, else the source tree's.
 std::filesystem::path Default_Assets_Dir(const char* argv0);
 // Exit code: 0 when the run ended normally (or the game's Exit_Code() when Done ended it); 1 when
-// the assets or data folder cannot be used, the main scene could not load, or a screenshot could
-// not be drawn or written.
+// the assets or data folder cannot be used, the main scene could not load, a screenshot could
+// not be drawn or written, a recording could not be written, or the one to replay cannot be read.
 int Run_App(const App_Options& options, App_Game* game = nullptr);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "engine/core/system.h"
@@ -63,6 +64,11 @@ class Preferences : public System {
     std::string Get_String(std::string_view key, std::string_view missing = "") const;
     void Set_Int(std::string_view key, int value);
     void Set_String(std::string_view key, std::string_view value);
+    // Every value as stored, for a recording of the store a run began with.
+    const Map& Values() const { return values_; }
+    // Puts these values in memory in place of the loaded ones, without writing them: a
+    // replayed run begins from the recorded store.
+    void Replace_Values(Map values) { values_ = std::move(values); }
     // Whether the key is stored, whatever its kind.
     bool Has_Key(std::string_view key) const;
     void Delete_Key(std::string_view key);

@@ -214,6 +214,10 @@ void Bot_Player::Update() {
         Row_Done = false;
         Frames = 0;
     }
+    if (Hands_Off) {
+        if (game->Playing) ++Frames;
+        return;
+    }
     if (!game->Playing) {
         if (Finger_Down) Release();
         const engine::Component* next = Next_Button();

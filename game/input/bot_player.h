@@ -45,6 +45,9 @@ struct Bot_Row {
 class Bot_Player : public engine::Component {
   public:
     float Taps_Per_Second = 3.0f;
+    // Watches and keeps its rows but never touches: in a replay the touches it made come from
+    // the recording.
+    bool Hands_Off = false;
 
     const std::vector<Bot_Row>& Rows() const { return Rows_; }
     int Levels_Ended() const { return static_cast<int>(Rows_.size()); }

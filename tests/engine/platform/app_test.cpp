@@ -133,6 +133,43 @@ TEST(Platform_App_Options, Ads_Are_Off_Unless_Asked_For) {
     }
 }
 
+TEST(Platform_App_Options, Record_And_Replay) {
+    std::string error;
+    // A window records only at a fixed step; headless and screenshot runs step at one anyway.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--headless", "--bot", "--record", "r.rec"},
+                                               {"--record", "r.rec", "--dt", "0.02"},
+                                               {"--record", "r.rec", "--screenshot", "a.png"}}) {
+        auto o = Parse(args, error);
+        ASSERT_TRUE(o) << args[0] << " " << args[1] << ": " << error;
+        EXPECT_EQ(o->Record, fs::path("r.rec"));
+    }
+    auto o = Parse({"--replay", "r.rec", "--report", "rows.ndjson", "--assets", "a", "--headless"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->Replay, fs::path("r.rec"));
+    EXPECT_EQ(o->Report, fs::path("rows.ndjson"));
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--record", "r.rec"}, "--record in a window needs a fixed --dt"},
+        {{"--record", "r.rec", "--frames", "9"}, "--record in a window needs a fixed --dt"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay", ""}, "--replay needs a file"},
+        {{"--check", "--record", "r.rec", "--headless"}, "--check plays nothing"},
+        {{"--replay", "r.rec", "--record", "s.rec"}, "no --record"},
+        {{"--replay", "r.rec", "--seed", "3"}, "--replay takes the run's options from the recording"},
+        {{"--replay", "r.rec", "--dt", "0.1"}, "no --dt"},
+        {{"--replay", "r.rec", "--frames", "10"}, "no --frames"},
+        {{"--replay", "r.rec", "--bot"}, "no --bot"},
+        {{"--replay", "r.rec", "--ads", "none"}, "no --ads"},
+        {{"--replay", "r.rec", "--size", "90x160"}, "no --size"},
+        {{"--replay", "r.rec", "--data-dir", "saves"}, "saves nothing: no --data-dir"}};
+    for (const auto& [args, fragment] : bad) {
+        error.clear();
+        EXPECT_FALSE(Parse(args, error)) << args[0];
+        EXPECT_NE(error.find(fragment), std::string::npos) << args[0] << ": " << error;
+    }
+}
+
 TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
     std::string error;
     for (const char* flag : {"--help", "-h"}) {
@@ -143,12 +180,12 @@ TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
     EXPECT_FALSE(Parse({}, error)->Help);
     const std::string usage = engine::App_Usage();
     EXPECT_EQ(usage.rfind("usage: runner", 0), 0u);
-    for (const char* option :
-         {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size", "--screenshot",
-          "--check", "--bot", "--levels", "--bot-taps-per-second", "--report", "--ads"})
+    for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size",
+                               "--screenshot", "--check", "--bot", "--levels", "--bot-taps-per-second",
+                               "--report", "--ads", "--record", "--replay"})
         EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
     EXPECT_NE(usage.find("\n  -h, --help"), std::string::npos);
-    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 16);  // the synopsis and one line each
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 18);  // the synopsis and one line each
 
     // A null entry ends the list, as it ends argv.
     std::string frames = "--frames", ten = "10";
