@@ -189,7 +189,7 @@ Recording_Parse Parse_Recording(std::string_view text) {
         std::string_view line = text.substr(0, nl);
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         ++line_number;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        while (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) return fail("an empty line");
         if (ended) return fail("a line after the end line " + Quoted(line));
 

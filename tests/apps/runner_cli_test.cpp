@@ -59,7 +59,7 @@ TEST(Runner_Cli, HelpPrintsTheUsageOnceOnStandardOutput) {
         EXPECT_EQ(out.Output.rfind("usage: runner", 0), 0u) << out.Output;
         EXPECT_EQ(out.Output.find("usage:", 1), std::string::npos) << out.Output;
         for (const char* option : {"--screenshot FILE ", "--check ", "--bot ", "--levels N ",
-                                   "--report FILE ", "--overview SCENE "})
+                                   "--report FILE ", "--overview SCENE ", "--record FILE ", "--replay FILE "})
             EXPECT_NE(out.Output.find(option), std::string::npos) << option << ": " << out.Output;
         const test::Run_Result err = test::Run_Command("{ " + Runner() + " " + flag + " >/dev/null; }");
         EXPECT_EQ(err.Output, "") << flag;
@@ -102,6 +102,12 @@ TEST(Runner_Cli, RejectsABadCommandLineOrAFolderOrFileItCannotUse) {
         {"--screenshot " + d + "fifo.png\"" + data, 1, "it is a FIFO"},
         {"--screenshot " + d + "link.png\"" + data, 1, "it is a symbolic link"},
         {"--screenshot /dev/null" + data, 1, "it is a device"},
+        {"--record " + d + "r.rec\"" + data, 2, "--record in a window needs a fixed --dt"},
+        {"--replay " + d + "r.rec\" --seed 3", 2, "--replay takes the run's options from the recording"},
+        {"--replay " + d + "missing.rec\"", 1, "Cannot read the recording"},
+        {"--replay " + d + "file\"", 1, "file\": line 1: not a recording"},
+        {"--headless --frames 1 --record " + d + "fifo.png\"" + data, 1,
+         "fifo.png\": it is not a regular file"},
     };
     for (const Case& c : cases) {
         const test::Run_Result r = test::Run_Command(Runner() + " " + c.Args);

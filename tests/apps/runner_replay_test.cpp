@@ -1,0 +1,204 @@
+// `runner --record` and `runner --replay`: a replay reaches the same states as the run it was
+// recorded from, whether the bot played it headless or a finger played it in a window.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/app.h"
+#include "engine/platform/window.h"
+#include "game/core/state_hash.h"
+#include "tests/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const fs::path& p) {
+    return "\"" + p.string() + "\"";
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines a replay must repeat: the state hashes and the bot's rows.
+std::vector<std::string> Lines_Starting(const std::string& output,
+                                        std::initializer_list<const char*> starts) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        for (const char* s : starts)
+            if (line.rfind(s, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+std::string Runner() {
+    return std::string("\"") + RUNNER_BINARY + "\"";
+}
+
+class Runner_Replay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("runner_replay_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A replay saves nothing: not even the default data folder is made.
+    test::Run_Result Replay(const fs::path& recording, const std::string& extra = "") const {
+        return test::Run_Command("XDG_DATA_HOME=" + Quote(dir / "xdg") + " " + Runner() + " --replay " +
+                                 Quote(recording) + extra);
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Runner_Replay, ABotRunOfTwoLevelsReplaysToTheSameHashesAndRowsTwice) {
+    // A returning player's save, so the replay must begin from the recorded store to match.
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json")
+        << nlohmann::json{{"Current_Level_Index", 1}, {"Save_Data_Version", 1}, {"Coins", 250}};
+    const fs::path recording = dir / "bot.rec";
+    const test::Run_Result live =
+        test::Run_Command(Runner() + " --headless --bot --levels 2 --seed 11 --data-dir " + Quote(data) +
+                          " --record " + Quote(recording) + " --report " + Quote(dir / "live.ndjson"));
+    ASSERT_EQ(live.Exit_Code, 0) << live.Output;
+    const std::vector<std::string> expected = Lines_Starting(live.Output, {"state: ", "bot: "});
+    ASSERT_EQ(expected.size(), 5u) << live.Output;  // two levels' state and row, and the end
+    EXPECT_EQ(expected[0].rfind("state: level 1 | Level_2 | hash ", 0), 0u) << expected[0];
+    EXPECT_EQ(expected[4].rfind("state: end | frame ", 0), 0u) << expected[4];
+    const std::string saved = Read(data / "prefs.json");
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const fs::path rows = dir / ("replay_" + std::to_string(i) + ".ndjson");
+        const test::Run_Result replay = Replay(recording, " --report " + Quote(rows));
+        ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
+        EXPECT_EQ(Lines_Starting(replay.Output, {"state: ", "bot: "}), expected) << replay.Output;
+        EXPECT_EQ(Read(rows), Read(dir / "live.ndjson"));
+    }
+    EXPECT_EQ(Read(data / "prefs.json"), saved) << "a replay touches no save";
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+}
+
+// A test game for the in-window run: the runner's state lines and a finger scripted through
+// SDL's own queue, so the touches take the window's path (SDL event, pixels, pointer queue).
+class Scripted_Finger : public engine::App_Game {
+  public:
+    bool Begin(engine::World& world, const engine::App_Options&) override {
+        state_ = &world.Create_Object("State_Hash_Report").Add_Component<State_Hash_Report>();
+        return true;
+    }
+    bool Done(engine::World& world) override {
+        // The level plays from about frame 85: a press, a drag to the right, a release.
+        const long long frame = world.Time().Frame_Count;
+        SDL_Event e{};
+        if (frame == 90 || frame == 112) {
+            e.type = frame == 90 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x_;
+            e.button.y = frame == 90 ? 520 : 532;
+            SDL_PushEvent(&e);
+        } else if (frame > 90 && frame < 112) {
+            x_ += 6;
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x_;
+            e.motion.y = 532;  // straight down past the drag threshold first
+            SDL_PushEvent(&e);
+        }
+        return false;
+    }
+    void End(engine::World&) override { state_->Print_End(); }
+
+  private:
+    State_Hash_Report* state_ = nullptr;
+    int x_ = 270;
+};
+
+TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
+    if (!engine::Window_Available()) GTEST_SKIP() << "no window here (SDL_VIDEODRIVER=offscreen gives one)";
+    const fs::path recording = dir / "window.rec";
+    engine::App_Options o;
+    o.Assets = RUNNER_SOURCE_ASSETS_DIR;
+    o.Data_Dir = dir / "data";
+    o.Frames = 130;
+    o.Dt = 1.0f / 60.0f;
+    o.Dt_Given = true;
+    o.Seed = 3;
+    o.Seed_Given = true;
+    o.Record = recording;
+    std::string live_end;
+    {
+        test::Quiet_Log quiet;
+        engine::Log_Capture log;
+        Scripted_Finger finger;
+        ASSERT_EQ(engine::Run_App(o, &finger), 0);
+        for (const engine::Log_Line& line : log.Lines())
+            if (line.Text.rfind("state: end", 0) == 0) live_end = line.Text;
+    }
+    ASSERT_EQ(live_end.rfind("state: end | frame 130 | Level_1 | hash ", 0), 0u) << live_end;
+    const std::string text = Read(recording);
+    EXPECT_NE(text.find("\nscreen 540 960\n"), std::string::npos) << text;
+    for (const char* kind : {" down 0 270 520\n", " move 0 276 532\n", " up 0 396 532\n"})
+        EXPECT_NE(text.find(kind), std::string::npos) << kind << " in\n" << text;
+
+    const test::Run_Result replay = Replay(recording);
+    ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
+    EXPECT_EQ(Lines_Starting(replay.Output, {"state: "}), std::vector<std::string>{live_end})
+        << replay.Output;
+
+    // The touches are what moved the runner: without them the same frames end elsewhere.
+    std::string untouched;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" down ") == std::string::npos && line.find(" move ") == std::string::npos &&
+            line.find(" up ") == std::string::npos)
+            untouched += line + "\n";
+    std::ofstream(dir / "untouched.rec") << untouched;
+    const test::Run_Result still = Replay(dir / "untouched.rec");
+    ASSERT_EQ(still.Exit_Code, 0) << still.Output;
+    const std::vector<std::string> still_end = Lines_Starting(still.Output, {"state: end"});
+    ASSERT_EQ(still_end.size(), 1u) << still.Output;
+    EXPECT_NE(still_end[0], live_end);
+}
+
+TEST_F(Runner_Replay, ADamagedRecordingIsRefusedWithItsLine) {
+    const fs::path recording = dir / "bot.rec";
+    const test::Run_Result live = test::Run_Command(Runner() + " --headless --bot --frames 200 --data-dir " +
+                                                    Quote(dir / "data") + " --record " + Quote(recording));
+    ASSERT_EQ(live.Exit_Code, 0) << live.Output;
+    std::string text = Read(recording);
+    // The second input line loses its position.
+    size_t at = text.find("\nstore ");
+    ASSERT_NE(at, std::string::npos);
+    at = text.find('\n', text.find('\n', at + 1) + 1);
+    const size_t end = text.find('\n', at + 1);
+    ASSERT_NE(end, std::string::npos) << text;
+    const std::string bad_line = text.substr(at + 1, end - at - 1);
+    text.replace(at + 1, end - at - 1, bad_line.substr(0, bad_line.rfind(' ')));
+    std::ofstream(dir / "damaged.rec") << text;
+
+    const test::Run_Result replay = Replay(dir / "damaged.rec");
+    EXPECT_EQ(replay.Exit_Code, 1) << replay.Output;
+    EXPECT_NE(
+        replay.Output.find("Cannot replay " + Quote(dir / "damaged.rec") + ": line 11: expected \"FRAME "),
+        std::string::npos)
+        << replay.Output;
+    EXPECT_EQ(replay.Output.find("state: "), std::string::npos) << "nothing is played: " << replay.Output;
+}
