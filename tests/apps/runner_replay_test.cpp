@@ -143,6 +143,10 @@ TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
     o.Seed = 3;
     o.Seed_Given = true;
     o.Record = recording;
+    // Drawn offscreen, as every in-process picture is (a shown window under SDL's offscreen
+    // driver leaks in the GL driver at exit); the touches still come through the window's
+    // events. The last frame is kept to look at.
+    o.Screenshot = fs::path(RUNNER_ARTEFACT_DIR) / "replay_window_run.png";
     std::string live_end;
     {
         test::Quiet_Log quiet;
