@@ -182,7 +182,7 @@ TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
     EXPECT_NE(still_end[0], live_end);
 }
 
-TEST_F(Runner_Replay, ADamagedRecordingIsRefusedWithItsLine) {
+TEST_F(Runner_Replay, ADamagedRecordingIsRefusedWithItsLineAndACutOnePlaysPastItsLastInput) {
     const fs::path recording = dir / "bot.rec";
     const test::Run_Result live = test::Run_Command(Runner() + " --headless --bot --frames 200 --data-dir " +
                                                     Quote(dir / "data") + " --record " + Quote(recording));
@@ -205,4 +205,18 @@ TEST_F(Runner_Replay, ADamagedRecordingIsRefusedWithItsLine) {
         std::string::npos)
         << replay.Output;
     EXPECT_EQ(replay.Output.find("state: "), std::string::npos) << "nothing is played: " << replay.Output;
+
+    // A run killed before its end line: played to its last input and 5 s (300 frames) more.
+    std::string cut = Read(recording);
+    cut.erase(cut.rfind("end "));
+    const std::string last_line = cut.substr(cut.rfind('\n', cut.size() - 2) + 1);
+    const long long last_frame = std::stoll(last_line);
+    std::ofstream(dir / "cut.rec") << cut;
+    const test::Run_Result played = Replay(dir / "cut.rec");
+    EXPECT_EQ(played.Exit_Code, 0) << played.Output;
+    EXPECT_NE(played.Output.find("has no end line (the run was cut short)"), std::string::npos)
+        << played.Output;
+    EXPECT_NE(played.Output.find("state: end | frame " + std::to_string(last_frame + 300) + " | "),
+              std::string::npos)
+        << last_line << played.Output;
 }
