@@ -123,7 +123,7 @@ std::string App_Usage() {
            "  --size WxH          the window's size in pixels (default 540x960)\n"
            "  --screenshot FILE   draw --frames frames (default 1), write the last as a PNG, exit\n"
            "  --check             load every scene without playing; print each data problem, exit 1 if any\n"
-           "  --bot               a scripted finger plays the levels; one row per level's end\n"
+           "  --bot               a scripted finger plays the levels; one row per level played\n"
            "  --levels N          with --bot: stop after N levels have ended\n"
            "  --bot-taps-per-second N  with --bot: taps in the final fight (default 3)\n"
            "  --report FILE       with --bot: also write the rows to FILE, one JSON object a line\n"
