@@ -2,7 +2,7 @@
 # Plays LEVELS bot levels in one headless run of the sanitizer build on a fresh data folder,
 # samples the process's memory while it plays, and fails on anything a long session would show.
 #
-#   scripts/soak.sh LEVELS        e.g. 20 (CI), 2000 (by hand: about 35 minutes)
+#   scripts/soak.sh LEVELS        e.g. 20 (CI, about 25 s), 2000 (by hand: about 40 minutes)
 #
 # The runner is $RUNNER, else build-asan/runner (AddressSanitizer + UndefinedBehaviorSanitizer);
 # when that is missing, only its runner target is built (the tree is configured first if needed).
@@ -18,9 +18,12 @@
 #   baseline  the median RSS of the samples taken while levels W .. W + LEVELS / 10 were played;
 #   end       the median RSS of the samples of the last quarter of the levels;
 #   growth    end - baseline must stay within SOAK_TOLERANCE_PCT percent of the baseline
-#             (default 10) plus SOAK_TOLERANCE_MIB (default 8).
+#             (default 5) plus SOAK_TOLERANCE_MIB (default 4).
 # Medians over many samples make the rule blind to a level's own load peak and to the allocator's
 # swings; a leak of a block per level still shows, since the last quarter is far from the baseline.
+# About 11 MiB on the sanitizer build: 2,000 levels catch a leak of some 7 KiB a level, 20 levels
+# one of about 1 MiB. Legitimately, a run grows by under 1 KiB a level: the analytics record in
+# memory (three events a level, bounded at 10,000 events) and the QA bot's rows (one a level).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 levels="${1:-}"
@@ -29,8 +32,8 @@ if ! [[ "$levels" =~ ^[0-9]+$ ]] || [ "$levels" -lt 1 ]; then
   exit 2
 fi
 interval="${SOAK_INTERVAL:-0.1}"
-tolerance_pct="${SOAK_TOLERANCE_PCT:-10}"
-tolerance_mib="${SOAK_TOLERANCE_MIB:-8}"
+tolerance_pct="${SOAK_TOLERANCE_PCT:-5}"
+tolerance_mib="${SOAK_TOLERANCE_MIB:-4}"
 
 runner="${RUNNER:-$root/build-asan/runner}"
 if [ ! -x "$runner" ]; then
