@@ -2,7 +2,7 @@
 # Plays LEVELS bot levels in one headless run of the sanitizer build on a fresh data folder,
 # samples the process's memory while it plays, and fails on anything a long session would show.
 #
-#   scripts/soak.sh LEVELS        e.g. 20 (CI, about 25 s), 2000 (by hand: about 40 minutes)
+#   scripts/soak.sh LEVELS        e.g. 20 (CI, 20 to 30 s), 2000 (by hand: about 40 minutes)
 #
 # The runner is $RUNNER, else build-asan/runner (AddressSanitizer + UndefinedBehaviorSanitizer);
 # when that is missing, only its runner target is built (the tree is configured first if needed).
