@@ -10,6 +10,7 @@
 //     per load: time, heap allocations and the level's object count.
 // Levels are numbered from 1 as in their file names; main() picks the first level, the one with
 // the most collectables and the one with the most objects, and prints every level's counts.
+// --every_level measures both for every shipped level (scripts/perf-report.sh uses it).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/alloc_counter.h"
@@ -214,6 +216,14 @@ Level_Counts Count(int level) {
 
 int main(int argc, char** argv) {
     engine::Log::Set_Console(false);
+    bool every_level = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--every_level") continue;
+        every_level = true;
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        break;
+    }
     benchmark::Initialize(&argc, argv);
 
     int most_objects = 1, most_items = 1;
@@ -231,13 +241,17 @@ int main(int argc, char** argv) {
 
     auto* frame = benchmark::RegisterBenchmark("BM_Level_Frame", BM_Level_Frame);
     frame->ArgNames({"level", "bot"});
-    frame->Args({1, 1});
-    if (most_items != 1) frame->Args({most_items, 1});
+    auto* load = benchmark::RegisterBenchmark("BM_Level_Load", BM_Level_Load);
+    if (every_level) {
+        for (int level = 1; level <= Level_Count; ++level) frame->Args({level, 1}), load->Arg(level);
+    } else {
+        frame->Args({1, 1});
+        if (most_items != 1) frame->Args({most_items, 1});
+        load->Arg(most_objects);
+    }
     frame->Args({1, 0});
     frame->Iterations(Measured_Frames)->UseManualTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_Level_Load", BM_Level_Load)
-        ->Arg(most_objects)
-        ->Unit(benchmark::kMillisecond);
+    load->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

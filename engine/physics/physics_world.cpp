@@ -210,6 +210,9 @@ struct Physics_World::State : Transform_Watcher {
     State() {
         meet.fill(All_Layers);
         world.setForceUpdateAllAabbs(false);
+        // Each broadphase tree takes its search stack at the first body that moves against it,
+        // often mid-game (a runner setting off): take it with the world instead.
+        for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(btDbvt::DOUBLE_STACKSIZE);
         world.setGravity(To_Bt(gravity));
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     }

@@ -99,4 +99,23 @@ TEST_F(Bullet_Pool_World, A_Run_Taking_Items_Grows_The_Pool_No_More_Once_Warm) {
     EXPECT_EQ(engine::Bullet_Pool_Stats().Large_Allocations, warm.Large_Allocations);
 }
 
+// A level whose bodies all stand still at first (a start screen) and then a runner sets off: the
+// broadphase meets its first moving body only then, mid-game, and its search stacks must already
+// be there.
+TEST_F(Bullet_Pool_World, The_First_Body_To_Move_Late_Takes_Nothing_From_The_Heap) {
+    engine::Object& ground = Make("Ground", vec3(0.0f, -0.5f, 0.0f));
+    ground.Add_Component<engine::Box_Collider>().Size = vec3(20.0f, 1.0f, 100.0f);
+    for (int i = 0; i < 20; ++i)
+        Zone("Item", vec3(static_cast<float>(i % 2) - 0.5f, 0.5f, 2.0f + static_cast<float>(i)));
+    engine::Rigid_Body& runner = Mover("Runner", vec3(0.0f, 0.5f, 0.0f));
+    Frames(120);
+    const std::size_t still = engine::Bullet_Pool_Stats().Large_Allocations;
+    for (int f = 1; f <= 120; ++f) {
+        runner.Transform().Set_Position(vec3(0.0f, 0.5f, 0.2f * static_cast<float>(f)));
+        Frames(1);
+    }
+    EXPECT_FALSE(Events.empty()) << "the runner met the items";
+    EXPECT_EQ(engine::Bullet_Pool_Stats().Large_Allocations, still);
+}
+
 }  // namespace
