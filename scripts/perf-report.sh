@@ -12,6 +12,11 @@
 #   - peak memory (VmHWM, from /usr/bin/time -v) of those runs and of a headless five-level run.
 #
 #   scripts/perf-report.sh            build/ (RelWithDebInfo), then docs/performance.md
+#   PERF_QUICK=1 PERF_OUT=FILE scripts/perf-report.sh
+#                                     the short form (CI): every benchmark once, briefly, one
+#                                     run of each whole-program figure, the report into FILE;
+#                                     fails as the full run does when a benchmark reports an
+#                                     error (a steady frame that allocates is one)
 #
 # BUILD_JOBS (default 4) limits the build. Exits 1 when a benchmark reports an error (the report
 # still shows it); the raw JSON and logs stay in build/perf/.
@@ -19,9 +24,17 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 work="$build/perf"
-runs="${PERF_RUNS:-7}"
-repetitions="${PERF_REPETITIONS:-5}"
-out="$root/docs/performance.md"
+quick="${PERF_QUICK:-0}"
+if [ "$quick" = 1 ]; then
+  runs="${PERF_RUNS:-1}"
+  repetitions="${PERF_REPETITIONS:-1}"
+  bench_time=(--benchmark_min_time=0.01)
+else
+  runs="${PERF_RUNS:-7}"
+  repetitions="${PERF_REPETITIONS:-5}"
+  bench_time=()
+fi
+out="${PERF_OUT:-$root/docs/performance.md}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNNER_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"${BUILD_JOBS:-4}"
@@ -43,7 +56,7 @@ for name in "${programs[@]}"; do
     args=(--every_level --benchmark_repetitions="$repetitions")
   fi
   echo "== $name"
-  if ! "$build/$name" "${args[@]}" --benchmark_out="$work/json/$name.json" --benchmark_out_format=json \
+  if ! "$build/$name" "${args[@]}" "${bench_time[@]}" --benchmark_out="$work/json/$name.json" --benchmark_out_format=json \
     >"$work/logs/$name.log" 2>&1; then
     echo "perf-report: $name exited with an error (see $work/logs/$name.log)" >&2
   fi
