@@ -1,5 +1,8 @@
 #include "engine/ui/ui_text.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "engine/core/component_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -28,6 +31,17 @@ void UI_Text::Reflect(Fields& f) {
 void UI_Text::Set_Text(std::string_view text) {
     if (text == text_) return;
     text_.assign(text.data(), text.size());
+}
+
+void UI_Text::Set_Number(int value, std::string_view prefix, std::string_view suffix) {
+    constexpr std::size_t Affix_Max = 40;
+    char buffer[2 * Affix_Max + 16];  // an int takes at most 11 characters
+    prefix = prefix.substr(0, Affix_Max);
+    suffix = suffix.substr(0, Affix_Max);
+    char* p = std::copy(prefix.begin(), prefix.end(), buffer);
+    p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
+    p = std::copy(suffix.begin(), suffix.end(), p);
+    Set_Text(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
 }
 
 namespace {

@@ -29,6 +29,9 @@ class UI_Text : public UI_Graphic {
     const std::string& Text() const { return text_; }
     // Keeps its buffer, so short counters change without allocating.
     void Set_Text(std::string_view text);
+    // prefix, the number in decimal, suffix; through a stack buffer, so it allocates no more
+    // than Set_Text (prefix and suffix past 40 characters are cut).
+    void Set_Number(int value, std::string_view prefix = {}, std::string_view suffix = {});
     // Glyph quads of the current text and rect (laid out again when either changed).
     const std::vector<UI_Glyph_Quad>& Glyphs();
     int Line_Count();

@@ -1,7 +1,6 @@
 #include "game/shop/shop_item_button.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -19,14 +18,6 @@ ENGINE_REGISTER_COMPONENT(Shop_Item_Button);
 namespace {
 
 using State = Shop_Item::e_Item_State;
-
-// prefix and number into one stack buffer: a redraw allocates nothing for its texts.
-void Write(engine::UI_Text& text, std::string_view prefix, int value) {
-    char buffer[32];
-    char* p = std::copy(prefix.begin(), prefix.end(), buffer);
-    p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
-    text.Set_Text(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
-}
 
 // "Skin_Blue" reads "Skin Blue"; a name longer than the buffer is cut.
 void Write_Name(engine::UI_Text& text, std::string_view name) {
@@ -66,10 +57,10 @@ void Shop_Item_Button::Update_Button() {
         view->Set_Active(false);
     // Until an item has a picture of its own, the template's stays.
     if (!Shop_Item->Image.Empty()) Item_Icon->Set_Sprite(Shop_Item->Image);
-    Write(*Item_Price, "", Shop_Item->Price);
+    Item_Price->Set_Number(Shop_Item->Price);
     if (Item_Name_Text) Write_Name(*Item_Name_Text, Shop_Item->Item_Name());
     if (Shop_Item->State == State::Level_Locked && Shop_Item->Unlock_Level > 0)
-        Write(*Unlock_Level, "Lvl ", Shop_Item->Unlock_Level);
+        Unlock_Level->Set_Number(Shop_Item->Unlock_Level, "Lvl ");
     switch (Shop_Item->State) {
         case State::RV_Locked:
             Watch_Ads_View->Set_Active(true);

@@ -1,6 +1,5 @@
 #include "game/shop/shop_screen.h"
 
-#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -102,9 +101,7 @@ void Shop_Screen::Show_Coins() {
     if (!Coins_Text || !Quorv::Game_Control) return;
     const int coins = Quorv::Game_Control->Coins;
     if (Coins_Shown && coins == Shown_Coins) return;
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, coins).ptr;
-    Coins_Text->Set_Text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    Coins_Text->Set_Number(coins);
     Shown_Coins = coins;
     Coins_Shown = true;
 }

@@ -1,6 +1,6 @@
 #include "game/ui/game_screen.h"
 
-#include <charconv>
+#include <utility>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
@@ -14,14 +14,6 @@
 ENGINE_REGISTER_COMPONENT(Game_Screen);
 
 namespace {
-
-// Written through a stack buffer: counters change often and the text keeps its own buffer.
-void Write_Number(engine::UI_Text* text, int value) {
-    if (!text) return;
-    char buffer[16];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    text->Set_Text(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-}
 
 // The object's own texts, then those of its active descendants.
 void Reset_Scales_Below(engine::Object& object) {
@@ -64,9 +56,11 @@ void Game_Screen::Update_Screen() {
     Update_Text_Scale();
     const Game_Control* gc = Quorv::Game_Control;
     if (!gc) return;
-    Write_Number(Coins_Indicator, gc->Coins);
-    Write_Number(BlueBall_Indicator, gc->Current_Level_BlueBall);
-    Write_Number(RedBall_Indicator, gc->RedBall);
+    // Counters change often: Set_Number writes through a stack buffer.
+    for (auto [text, value] :
+         {std::pair{Coins_Indicator, gc->Coins}, std::pair{BlueBall_Indicator, gc->Current_Level_BlueBall},
+          std::pair{RedBall_Indicator, gc->RedBall}})
+        if (text) text->Set_Number(value);
 }
 
 void Game_Screen::Update_Text_Scale() {

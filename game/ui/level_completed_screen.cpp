@@ -1,7 +1,5 @@
 #include "game/ui/level_completed_screen.h"
 
-#include <charconv>
-
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
@@ -10,19 +8,6 @@
 #include "game/core/quorv.h"
 
 ENGINE_REGISTER_COMPONENT(Level_Completed_Screen);
-
-namespace {
-
-// prefix, number, suffix into one stack buffer; enough for any int and the longest suffix here.
-void Write(engine::UI_Text& text, std::string_view prefix, int value, std::string_view suffix) {
-    char buffer[64];
-    char* p = std::copy(prefix.begin(), prefix.end(), buffer);
-    p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
-    p = std::copy(suffix.begin(), suffix.end(), p);
-    text.Set_Text(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
-}
-
-}  // namespace
 
 void Level_Completed_Screen::Reflect(engine::Fields& f) {
     f.Field("Gained_Text", Gained_Text).Field("Multipler_Text", Multipler_Text);
@@ -50,7 +35,7 @@ void Level_Completed_Screen::Set_Multipler_Text(int gained_count) {
         return;
     }
     Multipler_Text->Set_Enabled(true);
-    Write(*Multipler_Text, "x", gained_count, "");
+    Multipler_Text->Set_Number(gained_count, "x");
 }
 
 void Level_Completed_Screen::Set_Gained_Text() {
@@ -61,5 +46,5 @@ void Level_Completed_Screen::Set_Gained_Text() {
         return;
     }
     Gained_Text->Set_Enabled(true);
-    Write(*Gained_Text, "", coins, " Coin earned");
+    Gained_Text->Set_Number(coins, "", " Coin earned");
 }

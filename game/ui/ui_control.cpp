@@ -1,6 +1,5 @@
 #include "game/ui/ui_control.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "engine/core/component_registry.h"
@@ -8,8 +7,8 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/input/screen_touch.h"
-#include "game/shop/shop_screen.h"
 #include "game/shop/achievement_show_screen.h"
+#include "game/shop/shop_screen.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/home_screen.h"
 #include "game/ui/level_completed_screen.h"
@@ -43,9 +42,5 @@ void UI_Control::Play_Confetti_Level_Part() {}
 void UI_Control::Update_All() {
     if (Game_Screen) Game_Screen->Update_Screen();
     // The home screen's coin count; written without allocating.
-    if (Coins_Indicator && Quorv::Game_Control) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, Quorv::Game_Control->Coins).ptr;
-        Coins_Indicator->Set_Text(std::string_view(digits, static_cast<size_t>(end - digits)));
-    }
+    if (Coins_Indicator && Quorv::Game_Control) Coins_Indicator->Set_Number(Quorv::Game_Control->Coins);
 }
