@@ -9,22 +9,14 @@
 #include "engine/services/service_systems.h"
 #include "game/core/quorv.h"
 #include "game/services/analytics_control.h"
+#include "tests/game/test_ad_provider.h"
 
 namespace {
 
 using engine::Ad_Action;
 using engine::Ad_Type;
 
-// Shows nothing; the test says when and how each ad ended.
-class Test_Provider : public engine::Ad_Provider {
-  public:
-    int Interstitials = 0;
-    int Rewarded = 0;
-    void Show_Interstitial(std::string_view) override { ++Interstitials; }
-    void Show_Rewarded_Video(std::string_view) override { ++Rewarded; }
-    using engine::Ad_Provider::Report_Interstitial_Ended;
-    using engine::Ad_Provider::Report_Rewarded_Ended;
-};
+using Test_Provider = test::Test_Ad_Provider;
 
 struct Reward_Receiver : engine::Component {
     int Rewards = 0;

@@ -33,6 +33,7 @@
 #include "game/ui/home_screen.h"
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/ui_control.h"
+#include "tests/game/test_ad_provider.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -40,14 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 using State = Shop_Item::e_Item_State;
 
-// A rewarded video that ends when the test says so.
-class Test_Provider : public engine::Ad_Provider {
-  public:
-    int Rewarded = 0;
-    void Show_Interstitial(std::string_view) override {}
-    void Show_Rewarded_Video(std::string_view) override { ++Rewarded; }
-    using engine::Ad_Provider::Report_Rewarded_Ended;
-};
+using Test_Provider = test::Test_Ad_Provider;
 
 class Reveal : public ::testing::Test {
   protected:

@@ -23,6 +23,7 @@
 #include "game/ui/message_popup.h"
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/ui_control.h"
+#include "tests/game/test_ad_provider.h"
 
 namespace {
 using State = Shop_Item::e_Item_State;
@@ -37,14 +38,7 @@ struct Heard {
     }
 };
 
-// A rewarded video that ends when the test says so.
-class Test_Provider : public engine::Ad_Provider {
-  public:
-    int Rewarded = 0;
-    void Show_Interstitial(std::string_view) override {}
-    void Show_Rewarded_Video(std::string_view) override { ++Rewarded; }
-    using engine::Ad_Provider::Report_Rewarded_Ended;
-};
+using Test_Provider = test::Test_Ad_Provider;
 
 // The main scene's parts an item talks to: wallet, ads gate, both popups, the shop.
 class Shop_Item_Test : public ::testing::Test {

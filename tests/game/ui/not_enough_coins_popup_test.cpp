@@ -10,17 +10,11 @@
 #include "game/core/quorv.h"
 #include "game/services/analytics_control.h"
 #include "game/services/monetization_control.h"
+#include "tests/game/test_ad_provider.h"
 
 namespace {
 
-// A video that ends when the test says so.
-class Test_Provider : public engine::Ad_Provider {
-  public:
-    int Rewarded = 0;
-    void Show_Interstitial(std::string_view) override {}
-    void Show_Rewarded_Video(std::string_view) override { ++Rewarded; }
-    using engine::Ad_Provider::Report_Rewarded_Ended;
-};
+using Test_Provider = test::Test_Ad_Provider;
 
 // A purchase that needs the wallet: retried by the offer after the video.
 struct Buyer : engine::Component {
