@@ -5,10 +5,13 @@
 // and masks, activation, velocities; joints of the same type, frames and limits); the benchmark
 // then replays the kinematic poses and removals the game made and steps it as the game stepped.
 // Header only: every .cpp in bench/ is a program of its own.
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -472,4 +475,31 @@ class Bare_Level {
     size_t dynamic_ = 0, sleeping_ = 0;
     size_t kinematic_poses_ = 0;
 };
+// The per-frame figures every game-against-bare benchmark reports, set as its counters and
+// returned for its summary table.
+struct Per_Frame {
+    double Frame_Us = 0.0;
+    double Bare_Us = 0.0;
+    double Allocations = 0.0;
+    double Bare_Allocations = 0.0;
+    double Steps = 0.0;
+};
+inline Per_Frame Report_Per_Frame(benchmark::State& state, std::size_t frames,
+                                  std::chrono::steady_clock::duration game,
+                                  std::chrono::steady_clock::duration bare, std::size_t allocations,
+                                  std::size_t bare_allocations, std::size_t steps) {
+    const double n = static_cast<double>(std::max<std::size_t>(frames, 1));
+    const Per_Frame r{std::chrono::duration<double, std::micro>(game).count() / n,
+                      std::chrono::duration<double, std::micro>(bare).count() / n,
+                      static_cast<double>(allocations) / n, static_cast<double>(bare_allocations) / n,
+                      static_cast<double>(steps) / n};
+    state.counters["frame_us"] = r.Frame_Us;
+    state.counters["bare_physics_us"] = r.Bare_Us;
+    state.counters["ratio"] = r.Bare_Us > 0.0 ? r.Frame_Us / r.Bare_Us : 0.0;
+    state.counters["allocs_per_frame"] = r.Allocations;
+    state.counters["bare_allocs_per_frame"] = r.Bare_Allocations;
+    state.counters["steps_per_frame"] = r.Steps;
+    return r;
+}
+
 }  // namespace bench

@@ -190,15 +190,9 @@ struct Measured {
         const auto b1 = Clock::now();
         const std::size_t bare_allocations = bench::Allocation_Count() - bare_before;
 
-        const double n = static_cast<double>(std::max<size_t>(frame, 1));
-        const double frame_us = std::chrono::duration<double, std::micro>(frame_time).count() / n;
-        const double bare_us = std::chrono::duration<double, std::micro>(b1 - b0).count() / n;
-        state.counters["frame_us"] = frame_us;
-        state.counters["bare_physics_us"] = bare_us;
-        state.counters["ratio"] = bare_us > 0.0 ? frame_us / bare_us : 0.0;
-        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-        state.counters["bare_allocs_per_frame"] = static_cast<double>(bare_allocations) / n;
-        state.counters["steps_per_frame"] = static_cast<double>(total_steps) / n;
+        const bench::Per_Frame f =
+            bench::Report_Per_Frame(state, frame, frame_time, b1 - b0, allocations, bare_allocations,
+                                    static_cast<std::size_t>(total_steps));
         state.counters["bodies"] = static_cast<double>(bare.Body_Count());
         state.counters["dynamic_bodies"] = static_cast<double>(bare.Dynamic_Count());
         state.counters["joints"] = static_cast<double>(bare.Joint_Count());
@@ -214,10 +208,8 @@ struct Measured {
                 state.counters["bare_drift"] = static_cast<double>((at - btVector3(p.x, p.y, p.z)).length());
             }
         }
-        Summary.push_back(Summary_Row{name, level, bare.Body_Count(), bare.Joint_Count(), frame,
-                                      static_cast<double>(total_steps) / n, frame_us, bare_us,
-                                      static_cast<double>(allocations) / n,
-                                      static_cast<double>(bare_allocations) / n});
+        Summary.push_back(Summary_Row{name, level, bare.Body_Count(), bare.Joint_Count(), frame, f.Steps,
+                                      f.Frame_Us, f.Bare_Us, f.Allocations, f.Bare_Allocations});
     }
 };
 

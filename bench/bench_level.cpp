@@ -126,15 +126,8 @@ void BM_Level_Frame(benchmark::State& state) {
     const auto b1 = Clock::now();
     const std::size_t bare_allocations = bench::Allocation_Count() - bare_before;
 
-    const double n = static_cast<double>(std::max<size_t>(frame, 1));
-    const double frame_us = std::chrono::duration<double, std::micro>(frame_time).count() / n;
-    const double bare_us = std::chrono::duration<double, std::micro>(b1 - b0).count() / n;
-    state.counters["frame_us"] = frame_us;
-    state.counters["bare_physics_us"] = bare_us;
-    state.counters["ratio"] = bare_us > 0.0 ? frame_us / bare_us : 0.0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
-    state.counters["bare_allocs_per_frame"] = static_cast<double>(bare_allocations) / n;
-    state.counters["steps_per_frame"] = static_cast<double>(steps) / n;
+    bench::Report_Per_Frame(state, frame, frame_time, b1 - b0, allocations, bare_allocations,
+                            static_cast<std::size_t>(steps));
     state.counters["volumes"] = static_cast<double>(engine_volumes);
     state.counters["bare_volumes"] = static_cast<double>(bare.Volume_Count());
     state.counters["dynamic_bodies"] = static_cast<double>(bare.Dynamic_Count());
