@@ -1,6 +1,5 @@
 #include "game/shop/achievement_show_screen.h"
 
-#include <string>
 #include <utility>
 
 #include "engine/anim/animator.h"
@@ -61,7 +60,7 @@ void Achievement_Show_Screen::Show_Screen(const Unlock_Info& unlocked_item,
     Buy_Now_Buttons->Set_Active(buy);
     if (video) RV_Skip_Button->Show_Element(Skip_Delay);
     if (buy) {
-        Info_Text->Set_Text("$" + std::to_string(price));
+        Info_Text->Set_Number(price, "$");
         if (Buy_Skip_Button) Buy_Skip_Button->Show_Element(Skip_Delay);
     }
 
