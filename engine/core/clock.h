@@ -15,6 +15,9 @@ struct Clock {
     // in time, not steps, so that a shortened step (slow motion shortens it) is never cut short
     // in an ordinary frame; at least one step runs.
     int Maximum_Physics_Steps = 8;
+    // The frames a second a window or a page is held to (the player's setting); headless and
+    // fixed-step runs ignore it. 0: no cap.
+    int Frame_Rate_Cap = 60;
 
     // Set by the World each frame.
     float Delta_Time = 0.0f;           // scaled
