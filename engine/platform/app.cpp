@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_check.h"
 #include "engine/core/world.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/pointer_tape.h"
 #include "engine/platform/recording.h"
 #include "engine/platform/screen.h"
@@ -113,7 +114,7 @@ std::string App_Usage() {
     return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] "
            "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--check] [--bot [--levels N] "
            "[--bot-taps-per-second N] [--report FILE]] [--ads none|demo] [--record FILE] [--replay FILE] "
-           "[--help]\n"
+           "[--no-vsync] [--help]\n"
            "  --headless          no window; frames are stepped at the fixed --dt\n"
            "  --frames N          stop after N frames\n"
            "  --dt SECONDS        the fixed step, above 0 and at most 1 (default 1/60)\n"
@@ -132,6 +133,7 @@ std::string App_Usage() {
            "--dt)\n"
            "  --replay FILE       play a recording headless, saving nothing: the same bot rows and state "
            "lines\n"
+           "  --no-vsync          in a window, do not wait for the display (the frame-rate cap still holds)\n"
            "  -h, --help          print this and exit\n";
 }
 
@@ -209,6 +211,8 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
                 return std::nullopt;
             }
             size_given = true;
+        } else if (a == "--no-vsync") {
+            o.Vsync = false;
         } else if (a == "--check") {
             o.Check = true;
         } else if (a == "--bot") {
@@ -510,12 +514,12 @@ int Run_App(const App_Options& given, App_Game* game) {
     std::signal(SIGTERM, On_Signal);
     // A recording replays only at a fixed step: in a window it steps at --dt in real time.
     const bool fixed_step = options.Headless || options.Frames >= 0 || screenshot || record;
-    const Window* window = world.Get_System<Window>();
-    // Without vsync a window would spin; hold it near the display's usual rate.
-    const bool pace = !fixed_step && !(window && window->Vsync());
+    // A window is held to the player's frame-rate cap, with or without vsync (it can be accepted
+    // and still not wait); headless runs are not.
+    const bool pace = !fixed_step && world.Get_System<Window>();
+    Frame_Pacer pacer;
     // A recorded run in a window steps at --dt, held to real time.
     const bool pace_fixed = record && !options.Headless && options.Frames < 0 && !screenshot;
-    constexpr std::chrono::duration<double> paced_frame(1.0 / 60.0);
     Image_Data shot;
     auto last = std::chrono::steady_clock::now();
     long long frame = 0;
@@ -539,7 +543,11 @@ int Run_App(const App_Options& given, App_Game* game) {
         // fast as the machine allows.
         if (options.Headless && options.Frames < 0 && !options.Bot)
             std::this_thread::sleep_for(std::chrono::duration<float>(options.Dt));
-        if (pace) std::this_thread::sleep_until(last + paced_frame);
+        if (pace) {
+            const auto now = std::chrono::steady_clock::now();
+            const auto wait = pacer.Wait_After_Frame(now, world.Time().Frame_Rate_Cap);
+            if (wait > wait.zero()) std::this_thread::sleep_until(now + wait);
+        }
         if (pace_fixed) {
             last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(options.Dt));

@@ -22,6 +22,8 @@ struct App_Options {
     std::filesystem::path Screenshot;  // PNG of the last of Frames, drawn at the fixed Dt
     int Width = 540;                   // window, portrait
     int Height = 960;
+    // --no-vsync: a window's swap does not wait for the display; the frame-rate cap still holds.
+    bool Vsync = true;
     std::string Main_Scene = "Main";
     // --check: load the main scene and its levels without playing, report data problems.
     bool Check = false;

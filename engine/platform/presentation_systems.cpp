@@ -19,6 +19,7 @@ void Add_Presentation_Systems(World& world, const App_Options& options) {
     config.Width = options.Width;
     config.Height = options.Height;
     config.Visible = options.Screenshot.empty();
+    config.Vsync = options.Vsync;
     config.Offscreen = !options.Screenshot.empty();
     std::string error;
     if (!Open_Presentation(world, config, error)) Log::Error(error);
@@ -29,6 +30,7 @@ bool Open_Presentation(World& world, const Presentation_Config& config, std::str
     wc.Width = config.Width;
     wc.Height = config.Height;
     wc.Visible = config.Visible;
+    wc.Vsync = config.Vsync;
     Window* window = Window::Open(world, wc, error);
     if (!window) return false;
     Renderer& renderer = world.Add_System<Renderer>(Renderer_Options{config.Offscreen});

@@ -11,6 +11,7 @@ struct Presentation_Config {
     int Width = 540;
     int Height = 960;
     bool Visible = true;
+    bool Vsync = true;
     // Draw into the renderer's own framebuffer (screenshots, tests).
     bool Offscreen = false;
 };

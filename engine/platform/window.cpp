@@ -94,7 +94,10 @@ Window* Window::Open(World& world, const Window_Config& config, std::string& err
     }
     SDL_GL_MakeCurrent(h.Window, h.Context);
     Keep_Loaded_Libraries();
-    if (config.Visible) h.Vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (config.Visible && config.Vsync)
+        h.Vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
     Window& w = world.Add_System<Window>(h);
     w.Refresh_Size(world);
     return &w;

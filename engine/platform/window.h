@@ -16,6 +16,7 @@ struct Window_Config {
     int Width = 540;  // portrait, 9:16
     int Height = 960;
     bool Visible = true;
+    bool Vsync = true;  // wait for the display when swapping, where the driver can
     std::string Title = "Quorv Runner";
 };
 

@@ -40,6 +40,8 @@ TEST(Platform_App_Options, Screenshot_And_Size) {
     ASSERT_TRUE(o);
     EXPECT_EQ(o->Width, 540);
     EXPECT_EQ(o->Height, 960);
+    EXPECT_TRUE(o->Vsync);
+    EXPECT_FALSE(Parse({"--no-vsync"}, error)->Vsync);
 
     const std::vector<std::vector<std::string>> bad = {{"--screenshot", "a.png", "--headless"},
                                                        {"--screenshot", "a.png", "--frames", "0"},
@@ -182,10 +184,10 @@ TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
     EXPECT_EQ(usage.rfind("usage: runner", 0), 0u);
     for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size",
                                "--screenshot", "--check", "--bot", "--levels", "--bot-taps-per-second",
-                               "--report", "--ads", "--record", "--replay"})
+                               "--report", "--ads", "--record", "--replay", "--no-vsync"})
         EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
     EXPECT_NE(usage.find("\n  -h, --help"), std::string::npos);
-    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 18);  // the synopsis and one line each
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 19);  // the synopsis and one line each
 
     // A null entry ends the list, as it ends argv.
     std::string frames = "--frames", ten = "10";
