@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/haptics/haptic_recorder.h"
 #include "engine/haptics/sdl_controller_haptics.h"
+#include "engine/haptics/web_vibration_haptics.h"
 
 namespace engine {
 
@@ -25,10 +26,14 @@ void Add_Audio_Systems(World& world, const App_Options& options) {
     else
         world.Add_System<Audio_Recorder>(assets);
 
-    if (headless)
-        world.Add_System<Haptic_Recorder>();
+    if (headless) world.Add_System<Haptic_Recorder>();
+#ifdef __EMSCRIPTEN__
+    else
+        world.Add_System<Web_Vibration_Haptics>();
+#else
     else
         world.Add_System<Sdl_Controller_Haptics>();
+#endif
 }
 
 }  // namespace engine

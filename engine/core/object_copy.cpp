@@ -45,7 +45,8 @@ class Copier {
         to.Transform().Set_Local_Scale(from.Transform().Local_Scale());
         objects_[&from] = &to;
         for (const auto& c : from.Components()) {
-            const Component_Type* type = Component_Registry::Find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            const Component_Type* type = Component_Registry::Find(std::type_index(typeid(component)));
             if (!type) {
                 Log::Error("Copy_Object: object \"" + from.Path() +
                            "\": a component of a type with no "

@@ -3,9 +3,10 @@
 // first step inside Start_Routine, and is resumed by the World on the main thread after
 // what it awaits: scaled seconds, real seconds, one frame, the next physics step, or the
 // end of an engine operation. It stops when its owner's object is deactivated or destroyed.
-#include <coroutine>
 #include <cstdint>
 #include <memory>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 
@@ -26,14 +27,14 @@ class Routine {
         World* world = nullptr;
         std::uint32_t slot = 0;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -84,7 +84,7 @@ World::~World() {
     Shutdown();
     for (std::uint32_t i = 0; i < routines_.size(); ++i)
         if (routines_[i].In_Use) {
-            const Routine::Handle h = routines_[i].H;
+            Routine::Handle h = routines_[i].H;
             Free_Routine(i);
             h.destroy();
         }
@@ -739,7 +739,7 @@ void World::Stop_Routine(Routine_Handle handle) {
         return;
     }
     // Freed before the frame goes: what the frame's locals do as they end cannot stop it again.
-    const Routine::Handle h = s.H;
+    Routine::Handle h = s.H;
     Free_Routine(handle.Slot);
     h.destroy();
 }

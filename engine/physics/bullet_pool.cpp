@@ -29,12 +29,18 @@ constexpr std::uint32_t Large = Class_Count;
 constexpr std::size_t Chunk_Bytes = 16 * 1024;
 
 struct Header {
-    void* Link;  // a free block: the next free one; a large block: its start as allocated
+    // A free block: the next free one; a large block: its start as allocated. Eight bytes wide
+    // everywhere, so the header stays 16 bytes where pointers take 4 (WebAssembly).
+    union {
+        void* Link;
+        std::uint64_t Link_Room;
+    };
     std::uint32_t Class;
     std::uint32_t Unused;
 };
 static_assert(sizeof(Header) == Header_Bytes);
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= Header_Bytes);
+// Where the heap aligns less than a header, chunks and large blocks ask for the alignment.
+constexpr bool Heap_Aligns_Headers = __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= Header_Bytes;
 
 struct Pool {
     std::mutex Lock;  // Bullet's default allocator may be called from any thread; so may this
@@ -58,7 +64,9 @@ std::size_t Block_Bytes(std::uint32_t c) {
 
 void Grow(Pool& pool, std::uint32_t c) {
     // The heap's own allocation (counted by the benchmarks' operator new), kept for good.
-    auto* chunk = static_cast<std::byte*>(::operator new(Chunk_Bytes));
+    auto* chunk = static_cast<std::byte*>(Heap_Aligns_Headers
+                                              ? ::operator new(Chunk_Bytes)
+                                              : ::operator new (Chunk_Bytes, std::align_val_t{Header_Bytes}));
     const std::size_t size = Block_Bytes(c);
     for (std::size_t at = Chunk_Bytes / size; at-- > 0;) {
         auto* h = reinterpret_cast<Header*>(chunk + at * size);
@@ -85,7 +93,7 @@ void* Allocate(std::size_t size, int alignment) {
         return payload;
     }
     // Room to move the payload up to a wider alignment (a power of two, as Bullet asks).
-    const std::size_t extra = align > Header_Bytes ? align : 0;
+    const std::size_t extra = align > Header_Bytes || !Heap_Aligns_Headers ? align : 0;
     auto* start = static_cast<std::byte*>(::operator new(size + Header_Bytes + extra));
     auto at = reinterpret_cast<std::uintptr_t>(start + Header_Bytes);
     at = (at + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);

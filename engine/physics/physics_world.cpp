@@ -173,7 +173,7 @@ class Reserved_Solver final : public btSequentialImpulseConstraintSolver {
 
 }  // namespace
 
-struct Physics_World::State : Transform_Watcher {
+struct Physics_World::State final : Transform_Watcher {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -11,11 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_check.h"
 #include "engine/core/world.h"
+#include "engine/platform/browser_loop.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/pointer_tape.h"
 #include "engine/platform/recording.h"
@@ -45,8 +48,12 @@ void On_Signal(int) {
 template <class T>
 bool Parse_Number(std::string_view s, T& out) {
     // from_chars: no locale, no leading space or '+', and out of range is an error, not a clamp.
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return Parse_Float(s, out);
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
 }
 
 // A value that reads as an option is taken as the option, so a forgotten value is reported
@@ -524,8 +531,11 @@ int Run_App(const App_Options& given, App_Game* game) {
     auto last = std::chrono::steady_clock::now();
     long long frame = 0;
     int exit_code = 0;
-    for (; options.Frames < 0 || frame < options.Frames; ++frame) {
-        if (stop_requested || Quit_Requested(world)) break;
+    // One frame; false once the run is over. The desktop loop below and the browser's frame
+    // callback both step it.
+    const auto step = [&] {
+        if (options.Frames >= 0 && frame >= options.Frames) return false;
+        if (stop_requested || Quit_Requested(world)) return false;
         float dt = options.Dt;
         if (!fixed_step) {
             const auto now = std::chrono::steady_clock::now();
@@ -534,11 +544,21 @@ int Run_App(const App_Options& given, App_Game* game) {
         }
         if (screenshot && frame + 1 == options.Frames) renderer->Capture_Next_Frame(&shot);
         world.Step(dt);
+        ++frame;
         if (game && game->Done(world)) {
-            ++frame;
             exit_code = game->Exit_Code();
-            break;
+            return false;
         }
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    // The page drives the frames; this call never returns, and its locals stay where they are.
+    Run_Browser_Loop(world, step, [&] {
+        if (game) game->End(world);
+        world.Shutdown();
+    });
+#endif
+    while (step()) {
         // Headless without a frame count plays in real time, except for the bot, which runs as
         // fast as the machine allows.
         if (options.Headless && options.Frames < 0 && !options.Bot)

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
+#include "engine/core/float_chars.h"
 #include "engine/services/preferences.h"
 
 namespace engine {
@@ -17,8 +19,12 @@ constexpr int Max_Screen_Side = 16384;  // as --size takes
 template <class T>
 bool Number(std::string_view s, T& out) {
     if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return Parse_Float(s, out);
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
 }
 
 bool Finite_Float(std::string_view s, float& out) {
@@ -75,8 +81,15 @@ struct Line_Writer {
     template <class T>
     void Value(T v) {
         if (!ok) return;
-        auto [p, ec] = std::to_chars(at, end, v);  // shortest text that reads back exactly
-        if (ec != std::errc()) {
+        // The shortest text that reads back exactly.
+        char* p = nullptr;
+        if constexpr (std::is_floating_point_v<T>) {
+            p = engine::Float_Text(at, end, v);
+        } else {
+            auto [q, ec] = std::to_chars(at, end, v);
+            if (ec == std::errc()) p = q;
+        }
+        if (!p) {
             ok = false;
             return;
         }
@@ -91,8 +104,8 @@ std::size_t Finish(Line_Writer& w, char* start) {
 
 std::string Float_Text(float v) {
     char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : std::string("0");
+    const char* end = engine::Float_Text(buf, buf + sizeof buf, v);
+    return end ? std::string(buf, static_cast<std::size_t>(end - buf)) : std::string("0");
 }
 
 }  // namespace

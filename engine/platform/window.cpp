@@ -52,6 +52,7 @@ SDL_Window* Create_Gl_Window(const Window_Config& config, bool multisample) {
 // leaked to the leak checker. Loaded libraries stay until the process ends instead (and
 // the next window does not load the driver again).
 void Keep_Loaded_Libraries() {
+#ifndef __EMSCRIPTEN__  // a page loads no libraries
     static bool done = false;
     if (done) return;
     done = true;
@@ -62,6 +63,7 @@ void Keep_Loaded_Libraries() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 }  // namespace

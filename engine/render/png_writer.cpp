@@ -57,7 +57,12 @@ fs::path Folder_Of(const fs::path& file) {
 std::string Random_Suffix() {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+#ifdef __EMSCRIPTEN__
+    const bool random = ::getentropy(bytes, sizeof bytes) == 0;  // the browser's crypto
+#else
+    const bool random = ::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bytes);
+#endif
+    if (!random) {
         static unsigned counter = 0;
         const auto t =
             static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -134,6 +139,7 @@ bool Publish(const fs::path& file, Temp_File& temp, std::string& error) {
                 error = Cannot(file, reason);
                 return false;
             case Target::Missing:
+#ifdef RENAME_NOREPLACE
                 if (::renameat2(AT_FDCWD, temp.Path.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) {
                     temp.Published = true;
                     return true;
@@ -143,6 +149,7 @@ bool Publish(const fs::path& file, Temp_File& temp, std::string& error) {
                     error = Cannot(file, std::strerror(errno));
                     return false;
                 }
+#endif
                 [[fallthrough]];  // a file system without no-replace renames
             case Target::Regular:
                 if (::rename(temp.Path.c_str(), file.c_str()) != 0) {

@@ -23,7 +23,8 @@ class Store_Files {
     virtual int Rename_No_Replace(const char* from, const char* to) = 0;
     virtual int Link(const char* from, const char* to) = 0;
     virtual int Unlink(const char* path) = 0;
-    // Makes the renames inside a folder durable.
+    // Makes the renames inside a folder durable (in the browser: starts the page's copy of the
+    // files to IndexedDB).
     virtual int Sync_Directory(const char* path) = 0;
 
     // The real calls; the store's default.

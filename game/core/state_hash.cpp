@@ -1,7 +1,7 @@
 #include "game/core/state_hash.h"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
@@ -29,7 +29,8 @@ void State_Hasher::Add_Bytes(const void* data, std::size_t size) {
 
 void State_Hasher::Add(float v) {
     // -0 and +0 are the same place.
-    const std::uint32_t bits = v == 0.0f ? 0u : std::bit_cast<std::uint32_t>(v);
+    std::uint32_t bits = 0;
+    if (v != 0.0f) std::memcpy(&bits, &v, sizeof bits);
     Add_Bytes(&bits, sizeof bits);
 }
 

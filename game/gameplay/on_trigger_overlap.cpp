@@ -25,7 +25,8 @@ void OnTrigger_Overlap::On_Trigger_Enter(engine::Collider& other) {
     if (!zone) return;
     zone->Enter_MultiplerZone();
     multipler_num = zone->Multipler_Coefficient;
-    if (std::ranges::find(multipler_count, multipler_num) != multipler_count.end()) return;
+    if (std::find(multipler_count.begin(), multipler_count.end(), multipler_num) != multipler_count.end())
+        return;
     multipler_count.push_back(multipler_num);
     if (enemy) enemy->Set_Triggered_Multipler_Number(multipler_num);
 }
