@@ -19,16 +19,26 @@
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/projectile.h"
 #include "game/gameplay/projectile_control.h"
+#include "game/shop/achievement_show_screen.h"
 #include "game/ui/home_screen.h"
+#include "game/ui/level_completed_screen.h"
 #include "game/ui/ui_control.h"
 
 namespace {
 
-const engine::Transform* Find_Named(const engine::Transform& t, std::string_view name) {
-    if (t.Owner().Name() == name) return &t;
+// The first object of that name under t (t included) that is shown.
+const engine::Transform* Find_Shown(const engine::Transform& t, std::string_view name) {
+    if (t.Owner().Name() == name && t.Owner().Active_In_Hierarchy()) return &t;
     for (const engine::Transform* child : t.Children())
-        if (const engine::Transform* found = Find_Named(*child, name)) return found;
+        if (const engine::Transform* found = Find_Shown(*child, name)) return found;
     return nullptr;
+}
+
+// The middle of that shown object under root, on the screen; -1 when there is none.
+engine::vec2 Shown_Button(const engine::Component* root, std::string_view name) {
+    const engine::Transform* t = root ? Find_Shown(root->Transform(), name) : nullptr;
+    const auto* rect = t ? t->Owner().Get_Component<engine::Rect_Transform>() : nullptr;
+    return rect ? rect->Screen_Rect().Center() : engine::vec2(-1.0f);
 }
 
 Home_Screen* Home() {
@@ -55,20 +65,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_probe() {
     }
     const Home_Screen* home = Home();
     const bool home_up = home && home->Game_Object().Active_In_Hierarchy();
-    engine::vec2 play(-1.0f);
-    if (home_up)
-        if (const engine::Transform* button = Find_Named(home->Transform(), "Play_Button"))
-            if (const auto* rect = button->Owner().Get_Component<engine::Rect_Transform>())
-                play = rect->Screen_Rect().Center();
+    const engine::vec2 play = Shown_Button(home, "Play_Button");
+    // What moves the flow on after a level: the result's Next, then an unlocked item's Skip or
+    // (when it is free) Claim.
+    const UI_Control* ui = Quorv::UI_Control;
+    engine::vec2 next = Shown_Button(
+        ui ? static_cast<const engine::Component*>(ui->Level_Completed_Screen) : nullptr, "Next_Button");
+    if (next.x < 0.0f && ui) next = Shown_Button(ui->Achievement_Show_Screen, "Skip_Button");
+    if (next.x < 0.0f && ui) next = Shown_Button(ui->Achievement_Show_Screen, "Claim_Button");
     const engine::World* world = engine::World::Current();
-    std::snprintf(text, sizeof text,
-                  "{\"frame\":%lld,\"scene\":\"%s\",\"playing\":%s,\"level\":%d,\"coins\":%d,\"home\":%s,"
-                  "\"play\":[%.1f,%.1f],\"runner\":%s,\"x\":%.4f,\"duel\":%s,\"beam\":%.4f}",
-                  world ? world->Time().Frame_Count : -1LL, game ? game->Current_Scene_Name.c_str() : "",
-                  game && game->Playing ? "true" : "false", game ? game->Current_Level_Index : -1,
-                  game ? game->Coins : -1, home_up ? "true" : "false", static_cast<double>(play.x),
-                  static_cast<double>(play.y), runner ? "true" : "false", static_cast<double>(x),
-                  duel ? "true" : "false", static_cast<double>(beam));
+    std::snprintf(
+        text, sizeof text,
+        "{\"frame\":%lld,\"scene\":\"%s\",\"playing\":%s,\"level\":%d,\"coins\":%d,\"home\":%s,"
+        "\"play\":[%.1f,%.1f],\"next\":[%.1f,%.1f],\"runner\":%s,\"x\":%.4f,\"duel\":%s,\"beam\":%.4f}",
+        world ? world->Time().Frame_Count : -1LL, game ? game->Current_Scene_Name.c_str() : "",
+        game && game->Playing ? "true" : "false", game ? game->Current_Level_Index : -1,
+        game ? game->Coins : -1, home_up ? "true" : "false", static_cast<double>(play.x),
+        static_cast<double>(play.y), static_cast<double>(next.x), static_cast<double>(next.y),
+        runner ? "true" : "false", static_cast<double>(x), duel ? "true" : "false",
+        static_cast<double>(beam));
     return text;
 }
 
