@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (apt-get; sudo when not root).
+# --web: also what the browser build and its tests need (emscripten, chromium, node and npm).
 set -euo pipefail
+web=0
+if [ "${1:-}" = "--web" ]; then web=1; fi
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev libstb-dev libbullet-dev
@@ -8,6 +11,12 @@ packages=(
   # fuzzing: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for readable stacks
   clang libclang-rt-14-dev llvm
 )
+if [ "$web" -eq 1 ]; then
+  # dpkg-dev unpacks the source packages the browser build compiles its libraries from.
+  packages+=(emscripten chromium dpkg-dev)
+  # A machine may bring its own Node.js; Debian's is only the fallback.
+  if ! command -v node > /dev/null || ! command -v npm > /dev/null; then packages+=(nodejs npm); fi
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

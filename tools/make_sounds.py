@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects into assets/sounds/ (mono, 22050 Hz, 16-bit PCM).
+"""Synthesises the game's sound effects and its music loop into assets/sounds/ (mono, 22050 Hz,
+16-bit PCM).
 
 Run from anywhere: python3 tools/make_sounds.py. Deterministic: the same WAVs each run.
+With --check it writes nothing and exits 1 if a committed sound differs from what it would write.
 """
+import io
 import math
 import os
 import random
 import struct
+import sys
 import wave
 
 RATE = 22050
@@ -225,6 +229,33 @@ def new_item():
     return mix(*runs, held)
 
 
+def music():
+    """A calm four-second loop at 120 beats a minute: C, A minor, F and G, one a second, as a soft
+    pad, a plucked arpeggio in eighths and a round bass. Every note that rings past the end wraps
+    to the start, so the loop has no seam."""
+    length = frames(4.0)
+    out = [0.0] * length
+
+    def add(buf, start):
+        s0 = frames(start)
+        for i, v in enumerate(buf):
+            out[(s0 + i) % length] += v
+
+    chords = [(261.63, 329.63, 392.00), (220.00, 261.63, 329.63), (174.61, 220.00, 261.63),
+              (196.00, 246.94, 293.66)]
+    for k, chord in enumerate(chords):
+        start = float(k)
+        for f in chord:
+            # The pad swells in and out within its second, so neighbouring chords meet softly.
+            add(tone(lambda t, f=f: f * (1 + 0.002 * math.sin(2 * math.pi * 4 * t)), 1.0,
+                     lambda t: 0.12 * math.sin(math.pi * t) ** 2), start)
+        add(tone(lambda t, f=chord[0] / 2: f, 0.9, lambda t: 0.45 * env_ad(t, 0.01, 0.35)), start)
+        arpeggio = (chord[0] * 2, chord[1] * 2, chord[2] * 2, chord[1] * 2)
+        for n, f in enumerate(arpeggio):
+            add(bell(f, 0.6, 0.25, gain=0.22), start + 0.25 * n)
+    return out
+
+
 SOUNDS = {
     "Collect_Blue": collect_blue,
     "Collect_Red": collect_red,
@@ -239,29 +270,51 @@ SOUNDS = {
     "Menu_Click": menu_click,
     "Buy_Item": buy_item,
     "New_Item": new_item,
+    "Music": music,
 }
 
+# Loops keep their edges: a fade there would be heard once a turn.
+LOOPS = {"Hadouken", "Music"}
 
-def write(name, samples):
-    path = os.path.join(OUT, name + ".wav")
+
+def wav_bytes(samples):
     data = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(v * 32767))))) for v in samples)
-    with wave.open(path, "wb") as w:
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(data)
-    return path
+    return out.getvalue()
 
 
 def main():
+    check = "--check" in sys.argv[1:]
     os.makedirs(OUT, exist_ok=True)
+    stale = []
     for name, make in SOUNDS.items():
         buf = normalise(make())
-        if name != "Hadouken":  # the loop keeps its edges
+        if name not in LOOPS:
             buf = fade_edges(buf)
-        path = write(name, buf)
+        path = os.path.join(OUT, name + ".wav")
+        wav = wav_bytes(buf)
+        if check:
+            try:
+                with open(path, "rb") as f:
+                    same = f.read() == wav
+            except OSError:
+                same = False
+            if not same:
+                stale.append(os.path.relpath(path))
+            continue
+        with open(path, "wb") as f:
+            f.write(wav)
         print(f"{os.path.relpath(path)}: {len(buf) / RATE:.2f} s")
+    if stale:
+        print("out of date (run tools/make_sounds.py):", *stale, sep="\n  ")
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the plain white UI shapes under assets/sprites/ui/ (tinted by each image's colour):
-a disc for the counter icons, a rounded square for panels and a wide one for bars and buttons;
+a disc for the counter icons, a rounded square for panels, a wide one for bars and buttons, a tall
+panel in the settings popup's proportions (so its corners stay round when stretched) and a gear for
+the settings button;
 the multiplier zones' labels under assets/sprites/Brandvex_Multiplier/ (x1.png ... x10.png:
 white stroked glyphs with a dark outline on transparent, drawn here from line segments); and one
 picture per shop item under assets/sprites/items/<Item_Name>.png (256 x 256 on transparent, bold
@@ -98,6 +100,25 @@ def rounded(width, radius, height=None):
         cx = min(max(x, radius), width - radius)
         cy = min(max(y, radius), height - radius)
         return radius - math.hypot(x - cx, y - cy) + 0.5
+
+    return cov
+
+
+def gear(size, teeth=8):
+    """A cog with a hole: a disc, square-ended teeth around it, every edge a distance."""
+    c = size / 2
+    body, tip, half_width, hole = size * 0.33, size * 0.45, size * 0.075, size * 0.14
+
+    def cov(x, y):
+        dx, dy = x - c, y - c
+        d = math.hypot(dx, dy)
+        inside = body - d
+        for k in range(teeth):
+            a = 2 * math.pi * k / teeth
+            along = dx * math.cos(a) + dy * math.sin(a)  # along the tooth's axis
+            across = abs(-dx * math.sin(a) + dy * math.cos(a))
+            inside = max(inside, min(tip - along, half_width - across, along))
+        return min(inside, d - hole) + 0.5
 
     return cov
 
@@ -439,6 +460,8 @@ def main():
         (os.path.join(UI, "disc.png"), 128, 128, white(disc(128))),
         (os.path.join(UI, "rounded.png"), 128, 128, white(rounded(128, 40))),
         (os.path.join(UI, "wide.png"), 384, 128, white(rounded(384, 40, 128))),
+        (os.path.join(UI, "panel.png"), 230, 320, white(rounded(230, 20, 320))),
+        (os.path.join(UI, "gear.png"), 128, 128, white(gear(128))),
     ]
     images += [(os.path.join(LABELS, f"x{k}.png"), 256, 128, label(f"x{k}", 256, 128))
                for k in range(1, LABEL_COUNT + 1)]

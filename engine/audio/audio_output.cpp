@@ -84,4 +84,13 @@ bool Audio_Output::Is_Playing(Voice_Id id) const {
     return mixer_.Playing(id);
 }
 
+void Audio_Output::Set_Group_Volume(Audio_Group group, float volume) {
+    Guard g(*this);
+    mixer_.Set_Group_Volume(group, volume);
+}
+float Audio_Output::Group_Volume(Audio_Group group) const {
+    Guard g(*this);
+    return mixer_.Group_Volume(group);
+}
+
 }  // namespace engine

@@ -46,6 +46,10 @@ class Audio_Output : public System {
     void Set_Loop(Voice_Id id, bool loop);
     bool Is_Playing(Voice_Id id) const;
 
+    // The player's volume for a group of sources, applied to what sounds now and later.
+    void Set_Group_Volume(Audio_Group group, float volume);
+    float Group_Volume(Audio_Group group) const;
+
     // Drops clips no source holds any more.
     void Release_Unused(World&) override;
     std::size_t Clip_Count() const { return clips_.size(); }

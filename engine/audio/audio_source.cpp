@@ -9,12 +9,18 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Audio_Source);
 
+std::span<const std::string_view> Enum_Names(Audio_Group) {
+    static constexpr std::string_view names[] = {"Effects", "Music"};
+    return names;
+}
+
 void Audio_Source::Reflect(Fields& f) {
     f.Field("Clip", Clip)
         .Field("Volume", Volume)
         .Field("Pitch", Pitch)
         .Field("Loop", Loop)
-        .Field("Play_On_Awake", Play_On_Awake);
+        .Field("Play_On_Awake", Play_On_Awake)
+        .Field("Group", Group);
 }
 
 void Audio_Source::Awake() {
@@ -46,7 +52,7 @@ void Audio_Source::On_Destroy() {
 
 void Audio_Source::Play() {
     if (!output_ || !clip_ || !Is_Live()) return;
-    output_->Play(voice_, *clip_, Voice_Settings{Volume, Pitch, Loop}, Game_Object().Name());
+    output_->Play(voice_, *clip_, Voice_Settings{Volume, Pitch, Loop, Group}, Game_Object().Name());
 }
 
 void Audio_Source::Stop() {

@@ -1,14 +1,18 @@
 #pragma once
-// A sound on an object: a clip from the assets folder with its volume, pitch and loop
-// flag, played through the World's audio output. The clip is read when the component is
+// A sound on an object: a clip from the assets folder with its volume, pitch, loop flag
+// and group, played through the World's audio output. The clip is read when the component is
 // created; playing allocates nothing.
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "engine/audio/audio_output.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 
 namespace engine {
+
+std::span<const std::string_view> Enum_Names(Audio_Group);
 
 class Audio_Source : public Component {
   public:
@@ -17,6 +21,8 @@ class Audio_Source : public Component {
     float Pitch = 1.0f;
     bool Loop = false;
     bool Play_On_Awake = false;
+    // Which of the player's volumes scales this source.
+    Audio_Group Group = Audio_Group::Effects;
 
     // From the beginning, also when already playing. Nothing without a clip or while the
     // source is switched off.

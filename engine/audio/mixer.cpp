@@ -70,6 +70,16 @@ double Mixer::Position(Voice_Id id) const {
     return v ? v->Position : 0.0;
 }
 
+void Mixer::Set_Group_Volume(Audio_Group group, float volume) {
+    const auto g = static_cast<std::size_t>(group);
+    if (g >= Audio_Group_Count || std::isnan(volume)) return;
+    group_volumes_[g] = std::clamp(volume, 0.0f, 1.0f);
+}
+float Mixer::Group_Volume(Audio_Group group) const {
+    const auto g = static_cast<std::size_t>(group);
+    return g < Audio_Group_Count ? group_volumes_[g] : 1.0f;
+}
+
 double Mixer::Step(const Voice& v, int rate) {
     // A pitch of 0 (or below) holds the voice where it is, still playing.
     const float pitch =
@@ -102,7 +112,7 @@ void Mixer::Mix(std::span<float> out, int channels, int rate) {
         const std::size_t length = clip.Frame_Count();
         const int cc = clip.Channels;
         const double step = Step(v, rate);
-        const float gain = std::max(0.0f, v.Settings.Volume) * Scale;
+        const float gain = std::max(0.0f, v.Settings.Volume) * Group_Volume(v.Settings.Group) * Scale;
         for (std::size_t f = 0; f < frames; ++f) {
             // Linear interpolation between the two clip frames around the position.
             const std::size_t i0 = static_cast<std::size_t>(v.Position);

@@ -1,6 +1,7 @@
 #pragma once
 // The voices that are sounding and the mix of them into an output buffer, each voice
 // resampled by its pitch. Not thread-safe: the owning output guards it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,10 +14,15 @@ namespace engine {
 using Voice_Id = std::uint32_t;
 inline constexpr Voice_Id No_Voice = 0;
 
+// The volume control a voice answers to besides its own: the player sets effects and music apart.
+enum class Audio_Group : std::uint8_t { Effects, Music };
+inline constexpr std::size_t Audio_Group_Count = 2;
+
 struct Voice_Settings {
     float Volume = 1.0f;
     float Pitch = 1.0f;
     bool Loop = false;
+    Audio_Group Group = Audio_Group::Effects;
 };
 
 class Mixer {
@@ -43,6 +49,11 @@ class Mixer {
 
     std::size_t Voice_Count() const { return voices_.size(); }
 
+    // Scales every voice of the group, sounding or not: 0 (silent) to 1 (as the voice has it).
+    // A value that is not a number leaves the group as it was.
+    void Set_Group_Volume(Audio_Group group, float volume);
+    float Group_Volume(Audio_Group group) const;
+
   private:
     struct Voice {
         const Audio_Clip* Clip = nullptr;
@@ -58,6 +69,7 @@ class Mixer {
 
     std::vector<Voice> voices_;
     std::vector<Voice_Id> free_;
+    std::array<float, Audio_Group_Count> group_volumes_{1.0f, 1.0f};
 };
 
 }  // namespace engine

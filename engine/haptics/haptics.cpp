@@ -54,6 +54,7 @@ Haptics& Haptics::Of(World& world) {
 }
 
 void Haptics::Play(const Haptic_Request& request) {
+    if (!enabled_) return;
     On_Request(request);
     if (!request.Rumble_Controllers) return;
     for (const Haptic_Pulse& pulse : Haptic_Pattern(request.Kind)) {
@@ -70,6 +71,13 @@ void Haptics::Play(const Haptic_Request& request) {
         p.Host = request.Host;
         p.Host_Life = request.Host ? request.Host->Life_Token() : nullptr;
     }
+}
+
+void Haptics::Set_Enabled(bool enabled) {
+    enabled_ = enabled;
+    if (enabled) return;
+    for (std::size_t i = 0; i < pending_count_; ++i) pending_[i] = Pending{};
+    pending_count_ = 0;
 }
 
 bool Haptics::Host_Gone(const Pending& p) const {

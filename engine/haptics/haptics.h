@@ -46,7 +46,11 @@ class Haptics : public System {
     // The World's backend (one that plays nothing stands in, with an error, when none was added).
     static Haptics& Of(World& world);
 
+    // Nothing, not even the request, while the player has vibration off.
     void Play(const Haptic_Request& request);
+    // The player's vibration switch; turning it off also drops the pulses still to come.
+    void Set_Enabled(bool enabled);
+    bool Enabled() const { return enabled_; }
 
     // Pulses whose time has come are played here, by real time.
     void End_Frame(World& world) override;
@@ -70,6 +74,7 @@ class Haptics : public System {
     std::array<Pending, Max_Pending> pending_{};
     std::size_t pending_count_ = 0;
     double now_ = 0.0;  // real seconds seen by this backend
+    bool enabled_ = true;
 };
 
 }  // namespace engine

@@ -37,8 +37,9 @@ void Home_Screen::Auto_Play_Clicked() {
 }
 
 void Home_Screen::Auto_Play_Due(unsigned round) {
-    // A press scheduled before the shop opened or closed is not the one the player waits for.
-    if (Auto_Play_Held || round != Auto_Play_Round) return;
+    // A press scheduled before the shop or the settings opened or closed is not the one the
+    // player waits for.
+    if (Auto_Play_Held() || round != Auto_Play_Round) return;
     Play_Button_Clicked();
 }
 
@@ -48,15 +49,18 @@ void Home_Screen::Play_Button_Clicked() {
     if (play) play();
 }
 
-void Home_Screen::Hold_Auto_Play() {
-    Auto_Play_Held = true;
+void Home_Screen::Hold_Auto_Play(Auto_Play_Holder holder) {
+    Auto_Play_Holds |= static_cast<unsigned>(holder);
     ++Auto_Play_Round;
 }
 
-void Home_Screen::Release_Auto_Play() {
-    if (!Auto_Play_Held) return;
-    Auto_Play_Held = false;
+void Home_Screen::Release_Auto_Play(Auto_Play_Holder holder) {
+    const auto bit = static_cast<unsigned>(holder);
+    if (!(Auto_Play_Holds & bit)) return;
+    Auto_Play_Holds &= ~bit;
     ++Auto_Play_Round;
-    // The shop may have been opened from a result screen: then home is not up and waits for nothing.
+    if (Auto_Play_Held()) return;
+    // The shop or the settings may have been opened from another screen: then home is not up and waits for
+    // nothing.
     if (Game_Object().Active_Self()) Auto_Play_Clicked();
 }

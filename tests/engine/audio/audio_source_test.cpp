@@ -254,3 +254,40 @@ TEST(Sdl_Audio, Device_Mixes_On_Its_Thread) {
     EXPECT_FALSE(out.Is_Playing(v));
     out.Release_Voice(v);
 }
+
+namespace {
+// An output that mixes on the test's call, so what a source sends can be heard.
+struct Mixing_Output : engine::Audio_Output {
+    using Audio_Output::Audio_Output;
+    float Mix_First_Frame() {
+        float out[2] = {0.0f, 0.0f};
+        Voices().Mix(out, 1, 2000);
+        return out[0] * 32768.0f;
+    }
+};
+}  // namespace
+
+TEST(Audio_Source_Group, A_Source_Answers_To_Its_Group_Volume_Effects_By_Default) {
+    Temp_Assets assets{"group"};
+    Write_File(assets.Root / "sounds/tone.wav",
+               Make_Wav(std::vector<std::int16_t>(100, 1000), {.Rate = 2000}));
+    engine::World_Options options;
+    options.Assets_Root = assets.Root;
+    engine::World world(options);
+    auto& output = world.Add_System<Mixing_Output>(assets.Root);
+    world.Begin_Batch();
+    auto& effect = world.Create_Object("Effect").Add_Component<engine::Audio_Source>();
+    auto& music = world.Create_Object("Music").Add_Component<engine::Audio_Source>();
+    effect.Clip.Path = music.Clip.Path = "sounds/tone.wav";
+    music.Group = engine::Audio_Group::Music;
+    world.End_Batch();
+    EXPECT_EQ(effect.Group, engine::Audio_Group::Effects);
+
+    output.Set_Group_Volume(engine::Audio_Group::Music, 0.5f);
+    effect.Play();
+    music.Play();
+    EXPECT_NEAR(output.Mix_First_Frame(), 1000.0f + 500.0f, 1.0f);
+    output.Set_Group_Volume(engine::Audio_Group::Effects, 0.0f);
+    EXPECT_NEAR(output.Mix_First_Frame(), 500.0f, 1.0f) << "changed while sounding";
+    EXPECT_EQ(output.Group_Volume(engine::Audio_Group::Effects), 0.0f);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -111,4 +112,34 @@ TEST(Mixer, Released_Voices_Are_Reused_And_Unknown_Ids_Ignored) {
     m.Stop(engine::No_Voice);
     m.Set_Pitch(99, 2.0f);
     EXPECT_FALSE(m.Playing(99));
+}
+
+TEST(Mixer, Group_Volumes_Scale_Their_Voices_Only) {
+    const engine::Audio_Clip clip = Ramp(10);  // frame 1 reads 100
+    struct Case {
+        const char* what;
+        float effects, music;              // set on the groups
+        float heard_effects, heard_music;  // the groups' volumes after
+    } cases[] = {
+        {"as the voices have it", 1.0f, 1.0f, 1.0f, 1.0f},
+        {"music down", 1.0f, 0.25f, 1.0f, 0.25f},
+        {"effects off", 0.0f, 0.5f, 0.0f, 0.5f},
+        {"held to 0..1", -2.0f, 7.0f, 0.0f, 1.0f},
+        {"not a number changes nothing", NAN, 0.5f, 1.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Mixer m;
+        const engine::Voice_Id fx = m.Acquire();
+        const engine::Voice_Id music = m.Acquire();
+        m.Start(fx, clip, {.Volume = 0.5f});
+        m.Start(music, clip, {.Volume = 1.0f, .Group = engine::Audio_Group::Music});
+        m.Set_Group_Volume(engine::Audio_Group::Effects, c.effects);
+        m.Set_Group_Volume(engine::Audio_Group::Music, c.music);
+        EXPECT_EQ(m.Group_Volume(engine::Audio_Group::Effects), c.heard_effects);
+        EXPECT_EQ(m.Group_Volume(engine::Audio_Group::Music), c.heard_music);
+        const auto out = Mix(m, 2);
+        EXPECT_NEAR(out[1], 100.0f * (0.5f * c.heard_effects + c.heard_music), 0.5f);
+        EXPECT_TRUE(m.Playing(fx)) << "a silenced voice still runs its course";
+    }
 }

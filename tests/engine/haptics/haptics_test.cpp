@@ -79,3 +79,20 @@ TEST(Haptics, Without_A_Device_A_Request_Does_Nothing) {
     for (int i = 0; i < 5; ++i) sdl.End_Frame(world);
     SUCCEED();
 }
+
+TEST(Haptics, Switched_Off_Nothing_Plays_And_The_Rest_Of_A_Pattern_Is_Dropped) {
+    engine::World world;
+    auto& h = world.Add_System<engine::Haptic_Recorder>();
+    h.Play({.Kind = Haptic_Kind::Failure});
+    EXPECT_EQ(h.Pulses_Played(), 1);
+    h.Set_Enabled(false);
+    EXPECT_FALSE(h.Enabled());
+    h.Play({.Kind = Haptic_Kind::Heavy_Impact});
+    for (int i = 0; i < 30; ++i) world.Step(0.01f);
+    EXPECT_EQ(h.Pulses_Played(), 1) << "the failure's later pulses were dropped with the switch";
+    EXPECT_EQ(h.Requests().size(), 1u) << "a request made while off is not even recorded";
+
+    h.Set_Enabled(true);
+    h.Play({.Kind = Haptic_Kind::Heavy_Impact});
+    EXPECT_EQ(h.Pulses_Played(), 2);
+}

@@ -33,7 +33,7 @@ engine::Json& Component_At(engine::Json& scene, std::string_view path, std::stri
 // Each of these loaded, and the game then called through the empty reference.
 TEST(Required_References, TheMainSceneWithOneBlankedIsALoadErrorNamingIt) {
     test_support::Temp_Dir assets;
-    for (const char* folder : {"sprites", "sounds"})
+    for (const char* folder : {"sprites", "sounds", "animations"})
         fs::create_directory_symlink(fs::path(RUNNER_SOURCE_ASSETS_DIR) / folder, assets.Path() / folder);
     fs::create_directory(assets.Path() / "scenes");
     std::ifstream in(fs::path(RUNNER_SOURCE_ASSETS_DIR) / "scenes" / "Main.json");
@@ -49,6 +49,7 @@ TEST(Required_References, TheMainSceneWithOneBlankedIsALoadErrorNamingIt) {
         {"UI/UI_Control", "UI_Control", "Loading_Screen", ""},
         {"Section_Control", "Section_Control", "Home_Section",
          engine::Json(engine::Json::value_t::discarded)},
+        {"Settings_UI/Settings_Screen", "Settings_Screen", "Player_Settings", ""},
     };
     test::Quiet_Log quiet;
     for (const auto& c : cases) {

@@ -247,6 +247,7 @@ TEST(Audio_Control_Main_Scene, Has_Every_Sound_With_A_Clip) {
             EXPECT_EQ(s->Loaded_Clip()->Sample_Rate, 22050);
             EXPECT_LT(s->Loaded_Clip()->Length_Seconds(), 1.2) << s->Game_Object().Name();
             EXPECT_EQ(s->Loop, s->Game_Object().Name() == "Hadouken") << s->Game_Object().Name();
+            EXPECT_EQ(s->Group, engine::Audio_Group::Effects) << s->Game_Object().Name();
             found.insert(s->Game_Object().Name());
         }
         const std::set<std::string> expected = {"Collect_Blue", "Collect_Red", "Gain_Coin",    "Evolve",
@@ -258,4 +259,27 @@ TEST(Audio_Control_Main_Scene, Has_Every_Sound_With_A_Clip) {
     }
     Quorv::Clear();
     for (const auto& line : log.Lines()) EXPECT_NE(line.Level, engine::Log_Level::Error) << line.Text;
+}
+
+// The music is a loop of a few seconds on a source of its own, in the music group, playing from
+// the start of the run.
+TEST(Audio_Control_Main_Scene, The_Music_Loops_In_Its_Own_Group_From_The_Start) {
+    engine::Log::Set_Console(false);
+    Quorv::Clear();
+    {
+        test::Headless_World world;
+        ASSERT_TRUE(world.Load_Scene_Now("Main").Ok);
+        engine::Object* root = world.Find_Root(world.Main_Scene(), "Music");
+        ASSERT_NE(root, nullptr);
+        auto* music = root->Get_Component<engine::Audio_Source>();
+        ASSERT_NE(music, nullptr);
+        ASSERT_NE(music->Loaded_Clip(), nullptr);
+        EXPECT_EQ(music->Group, engine::Audio_Group::Music);
+        EXPECT_TRUE(music->Loop);
+        EXPECT_GT(music->Loaded_Clip()->Length_Seconds(), 2.0);
+        EXPECT_LT(music->Loaded_Clip()->Length_Seconds(), 8.0);
+        test::Step_Frames(world, 10 * 60);
+        EXPECT_TRUE(music->Is_Playing()) << "still going after ten seconds";
+    }
+    Quorv::Clear();
 }

@@ -135,3 +135,22 @@ TEST_F(Home_Panel, ClosingTheShopOverAnotherScreenOrWithoutOpeningItPressesNothi
     EXPECT_EQ(probe->plays, 1);
     EXPECT_DOUBLE_EQ(probe->last_time, 3.0);
 }
+
+// The shop and the settings hold on their own: the press waits for the last of them to close.
+TEST_F(Home_Panel, WithTheShopAndTheSettingsBothOpenThePressWaitsForTheLastToClose) {
+    home->Show(Play());
+    home->Hold_Auto_Play(Auto_Play_Holder::Settings);
+    home->Hold_Auto_Play(Auto_Play_Holder::Shop);
+    ui.Run(0.5);
+    home->Release_Auto_Play(Auto_Play_Holder::Settings);
+    home->Release_Auto_Play(Auto_Play_Holder::Settings);  // a second close changes nothing
+    EXPECT_TRUE(home->Auto_Play_Held());
+    ui.Run(2.0);
+    EXPECT_EQ(probe->plays, 0) << "the shop still holds";
+    home->Release_Auto_Play(Auto_Play_Holder::Shop);
+    ui.Run(0.9375);
+    EXPECT_EQ(probe->plays, 0);
+    ui.Run(0.0625);
+    EXPECT_EQ(probe->plays, 1);
+    EXPECT_DOUBLE_EQ(probe->last_time, 3.5);
+}
