@@ -80,7 +80,8 @@ async function drag(page, from, to, steps) {
     });
 
     await check('the page loads, draws the loading cover, then the home screen', async () => {
-      await page.goto(server.url);
+      // Without multisampling: SwiftShader draws a level about five times faster so.
+      await page.goto(server.url + '?antialias=off');
       // Held at its first drawn frame, so the cover is on the screenshot however busy the machine.
       await page.waitForFunction(() => {
         if (typeof Module === 'undefined' || !Module.calledRun) return false;
