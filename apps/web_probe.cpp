@@ -1,7 +1,7 @@
 // The browser build's window into the game for the page's tests: one JSON line of what a
 // player would see change (the flow, the coins, where the character stands across the track,
-// the duel's beam, where the Play button is), and a hold on the home screen's automatic Play
-// so that a test's own tap is what starts the level.
+// the duel's beam, where the buttons that move the flow on are), a hold on the home screen's
+// automatic Play so that a test's own tap is what starts the level, and the frame-rate cap.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -90,4 +90,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_probe() {
 // As the shop does while it is open: the automatic press is dropped until released.
 extern "C" EMSCRIPTEN_KEEPALIVE void runner_hold_auto_play() {
     if (Home_Screen* home = Home()) home->Hold_Auto_Play();
+}
+
+// The frame-rate cap the loop holds to, as the player's setting sets it.
+extern "C" EMSCRIPTEN_KEEPALIVE void runner_set_frame_rate_cap(int frames_per_second) {
+    if (engine::World* world = engine::World::Current()) world->Time().Frame_Rate_Cap = frames_per_second;
 }

@@ -1,7 +1,8 @@
 'use strict';
 // The browser build played in Debian's chromium, as a player on a phone would: the page loads
-// and draws the loading cover, then the home screen; a tap on Play starts level 1; a drag steers
-// the character; taps push the beam in the duel; the coins won are still there after a reload.
+// and draws the loading cover, then the home screen, held to the frame-rate cap; a tap on Play
+// starts level 1; a drag steers the character; taps push the beam in the duel and buzz the
+// phone; the coins won are still there after a reload.
 // Usage: node web/browser_test.js BUILD_WEB_FOLDER   (scripts/web-test.sh runs it)
 const fs = require('fs');
 const path = require('path');
@@ -109,6 +110,22 @@ async function drag(page, from, to, steps) {
       const change = picture.mean.reduce((a, v, i) => a + Math.abs(v - cover.mean[i]), 0);
       expect(change > 3, `the home screen looks like the loading cover (change ${change.toFixed(1)})`);
       expect(home.play[0] > 0, 'the home screen has no Play button');
+    });
+
+    await check('the page holds to the frame-rate cap (60, then 30)', async () => {
+      const rate = async cap => {
+        await page.evaluate(c => Module.ccall('runner_set_frame_rate_cap', null, ['number'], [c]), cap);
+        await sleep(300);
+        const a = await probe(page);
+        const t = Date.now();
+        await sleep(2000);
+        const b = await probe(page);
+        return (b.frame - a.frame) / ((Date.now() - t) / 1000);
+      };
+      const at60 = await rate(60), at30 = await rate(30);
+      await rate(60);
+      console.log(`      frames a second: ${at60.toFixed(1)} at a cap of 60, ${at30.toFixed(1)} at 30`);
+      expect(at30 <= 33 && at30 < at60 * 0.7, `a cap of 30 gave ${at30.toFixed(1)} frames a second (${at60.toFixed(1)} at 60)`);
     });
 
     await check('a tap on Play starts level 1', async () => {
