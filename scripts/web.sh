@@ -43,7 +43,7 @@ fetch_source() {
   [ -n "$(ls "$apt/lists" 2>/dev/null | grep -v partial)" ] || quiet apt-get "${opts[@]}" update
   (cd "$deps/src" && quiet apt-get "${opts[@]}" source --download-only "$package")
   local dsc
-  dsc="$(ls "$deps/src/${package/libsdl2/libsdl2}"_*.dsc | head -1)"
+  dsc="$(ls "$deps/src/$package"_*.dsc | head -1)"
   rm -rf "$deps/src/$package"
   quiet dpkg-source -x "$dsc" "$deps/src/$package"
 }

@@ -26,14 +26,15 @@ void Add_Audio_Systems(World& world, const App_Options& options) {
     else
         world.Add_System<Audio_Recorder>(assets);
 
-    if (headless) world.Add_System<Haptic_Recorder>();
 #ifdef __EMSCRIPTEN__
-    else
-        world.Add_System<Web_Vibration_Haptics>();
+    using Device_Haptics = Web_Vibration_Haptics;  // a phone's buzzer, where the browser has one
 #else
-    else
-        world.Add_System<Sdl_Controller_Haptics>();
+    using Device_Haptics = Sdl_Controller_Haptics;
 #endif
+    if (headless)
+        world.Add_System<Haptic_Recorder>();
+    else
+        world.Add_System<Device_Haptics>();
 }
 
 }  // namespace engine
