@@ -84,4 +84,10 @@ bool Audio_Output::Is_Playing(Voice_Id id) const {
     return mixer_.Playing(id);
 }
 
+void Audio_Output::Set_Paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    On_Paused(paused);
+}
+
 }  // namespace engine

@@ -46,6 +46,11 @@ class Audio_Output : public System {
     void Set_Loop(Voice_Id id, bool loop);
     bool Is_Playing(Voice_Id id) const;
 
+    // A paused output is silent and every voice holds its place; unpausing goes on from there.
+    // Voices started meanwhile wait too.
+    void Set_Paused(bool paused);
+    bool Paused() const { return paused_; }
+
     // Drops clips no source holds any more.
     void Release_Unused(World&) override;
     std::size_t Clip_Count() const { return clips_.size(); }
@@ -55,6 +60,7 @@ class Audio_Output : public System {
     virtual void Lock() const {}
     virtual void Unlock() const {}
     virtual void Note(const Audio_Call&) {}
+    virtual void On_Paused(bool) {}
     Mixer& Voices() { return mixer_; }
 
   private:
@@ -62,6 +68,7 @@ class Audio_Output : public System {
     std::filesystem::path assets_root_;
     std::map<std::string, std::shared_ptr<const Audio_Clip>, std::less<>> clips_;
     Mixer mixer_;
+    bool paused_ = false;
 };
 
 }  // namespace engine
