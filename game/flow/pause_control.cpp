@@ -32,6 +32,10 @@ void Pause_Control::On_Destroy() {
 
 void Pause_Control::Update() {
     const bool playing = Quorv::Game_Control && Quorv::Game_Control->Playing;
+    // A level that began to play while the app was away (it went during the level's fade-in)
+    // is paused at once, so the player never comes back to a run already under way.
+    if (playing && !Was_Playing && engine::App_Events::Of(World()).In_Background()) Pause();
+    Was_Playing = playing;
     Pause_Button->Set_Active(playing && !Paused);
 }
 

@@ -32,6 +32,7 @@ class Pause_Control : public engine::Component {
     void Set_Stopped(bool stopped);
 
     bool Paused = false;
+    bool Was_Playing = false;  // as the last frame saw it: a level's start is its edge
     // Input as the pause found it, given back on resume (a level's start may have it off).
     bool Input_Was_Enabled = false;
 };

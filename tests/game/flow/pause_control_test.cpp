@@ -208,3 +208,17 @@ TEST_F(Pause_Run, TheBotNeverPausesAndComesBackFromTheBackgroundThroughResume) {
     Step(5);
     EXPECT_GT(Quorv::Player_Control->Current_Position, at);
 }
+
+TEST_F(Pause_Run, ALevelThatBeginsWhileTheAppIsAwayIsPausedAsItStarts) {
+    Step(5);  // the home screen, whose automatic play is on its way
+    engine::App_Events::Of(*world_).Set_Away(engine::App_Away::Hidden, true);
+    Expect_Stopped(false);
+    for (int i = 0; i < 600 && !Quorv::Game_Control->Playing; ++i) Step(1);
+    ASSERT_TRUE(Quorv::Game_Control->Playing);
+    Step(1);
+    Expect_Stopped(true);
+    const float at = Quorv::Player_Control->Current_Position;
+    engine::App_Events::Of(*world_).Set_Away(engine::App_Away::Hidden, false);
+    Step(120);
+    EXPECT_EQ(Quorv::Player_Control->Current_Position, at);
+}
