@@ -10,6 +10,7 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/input/input_control.h"
+#include "game/services/audio_control.h"
 
 ENGINE_REGISTER_COMPONENT(Pause_Control);
 
@@ -66,6 +67,9 @@ void Pause_Control::Resume() {
     if (!Paused) return;
     Paused = false;
     Set_Stopped(false);
+    // After the sound is back, as the popups' buttons click (a click on pausing would only be
+    // held until now).
+    if (Quorv::Audio_Control) Quorv::Audio_Control->Play_Menu_Click();
     if (Input_Control* input = Quorv::Input_Control; input && Input_Was_Enabled) input->Enable_Input();
     Paused_Overlay->Set_Active(false);
     Pause_Button->Set_Active(Quorv::Game_Control && Quorv::Game_Control->Playing);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/audio/audio_output.h"
+#include "engine/audio/audio_recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -115,8 +116,11 @@ TEST_F(Pause_Run, GoingToTheBackgroundPausesSavesAndShowsTheOverlayAndOnlyResume
     EXPECT_TRUE(Quorv::Game_Control->Playing);
     EXPECT_EQ(log.Count("Game Data Saved!"), 1);
 
+    auto& sound = static_cast<engine::Audio_Recorder&>(engine::Audio_Output::Of(*world_));
+    const int clicks = sound.Count(engine::Audio_Call_Kind::Play, "Menu_Click");
     Tap(Resume_Button());
     Expect_Stopped(false);
+    EXPECT_EQ(sound.Count(engine::Audio_Call_Kind::Play, "Menu_Click"), clicks + 1);
     EXPECT_TRUE(pause_->Pause_Button->Active_In_Hierarchy());
     EXPECT_EQ(player.Current_Position, at) << "the frame of the tap still belongs to the pause";
     Step(30);
