@@ -148,6 +148,30 @@ TEST_F(Pause_Run, TheHudsButtonShowsOnlyWhileALevelIsPlayedAndPausesIt) {
     Expect_Stopped(false);
 }
 
+TEST_F(Pause_Run, TheSettingsOpenOverThePauseAndClosingThemLeavesThePause) {
+    Play_First_Level();
+    Tap(*pause_->Pause_Button);
+    Expect_Stopped(true);
+    const auto find = [&](std::string_view path) {
+        engine::Object* o = world_->Find_Path(world_->Main_Scene(), path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    };
+    engine::Object* settings = find("Settings_UI/Settings_Screen");
+    Tap(*find("Popup_UI/Paused_Overlay/Settings_Button"));
+    ASSERT_TRUE(settings->Active_In_Hierarchy());
+    // The popup is above the overlay, so its buttons take the taps.
+    const float music = engine::Audio_Output::Of(*world_).Group_Volume(engine::Audio_Group::Music);
+    Tap(*find("Settings_UI/Settings_Screen/Panel/Music_Volume/Down_Button"));
+    EXPECT_LT(engine::Audio_Output::Of(*world_).Group_Volume(engine::Audio_Group::Music), music);
+    Tap(*find("Settings_UI/Settings_Screen/Panel/Close_Button"));
+    EXPECT_FALSE(settings->Active_In_Hierarchy());
+    Step(120);
+    Expect_Stopped(true);
+    Tap(Resume_Button());
+    Expect_Stopped(false);
+}
+
 TEST_F(Pause_Run, OutsideALevelAPauseDoesNothingButTheBackgroundStillFlushesTheStore) {
     Step(5);  // the home screen
     ASSERT_FALSE(Quorv::Game_Control->Playing);
