@@ -7,7 +7,8 @@ the multiplier zones' labels under assets/sprites/Brandvex_Multiplier/ (x1.png .
 white stroked glyphs with a dark outline on transparent, drawn here from line segments); and one
 picture per shop item under assets/sprites/items/<Item_Name>.png (256 x 256 on transparent, bold
 shapes with a dark outline so they read small on a phone), in the colours the runner wears them
-in (tools/shop_looks.py).
+in (tools/shop_looks.py); and the HUD's pause button and the resume button's play icon
+(assets/sprites/ui/pause.png, play.png).
 
 Run from anywhere: python3 tools/make_ui_sprites.py. Deterministic: the same pixels on every run.
 With --check it writes nothing and exits 1 if a committed image's pixels differ from what it
@@ -449,6 +450,29 @@ def item_picture(name):
     return canvas.pixel
 
 
+# --- the pause button and the resume button's icon ------------------------------------------------
+
+PAUSE_SIZE = 128
+
+
+def pause_bars(size):
+    """Two upright bars with rounded ends, as on any player's pause button."""
+    bars = [rbox(size * 0.34, size / 2, size * 0.1, size * 0.32, size * 0.05)[0],
+            rbox(size * 0.66, size / 2, size * 0.1, size * 0.32, size * 0.05)[0]]
+    return lambda x, y: 0.5 - min(bar(x, y) for bar in bars)
+
+
+def play_triangle(size):
+    """A triangle pointing right, its weight a little right of the middle so it looks centred."""
+    sdf = polygon([(size * 0.3, size * 0.18), (size * 0.82, size / 2), (size * 0.3, size * 0.82)])[0]
+    return lambda x, y: 0.5 - sdf(x, y)
+
+
+def pause_images():
+    return [(os.path.join(UI, "pause.png"), PAUSE_SIZE, PAUSE_SIZE, white(pause_bars(PAUSE_SIZE))),
+            (os.path.join(UI, "play.png"), PAUSE_SIZE, PAUSE_SIZE, white(play_triangle(PAUSE_SIZE)))]
+
+
 ITEM_SIZE = 256
 ITEM_NAMES = ("Skin_Default", "Skin_Blue", "Skin_Gold", "Skin_Ninja", "Trail_Default", "Trail_Fire",
               "Trail_Rainbow", "Costume_Wizard", "Hat_Cap", "Hat_Crown")
@@ -467,6 +491,7 @@ def main():
                for k in range(1, LABEL_COUNT + 1)]
     images += [(os.path.join(ITEMS, f"{name}.png"), ITEM_SIZE, ITEM_SIZE, item_picture(name))
                for name in ITEM_NAMES]
+    images += pause_images()
     stale = [p for p in (emit(path, w, h, pixel, check) for path, w, h, pixel in images) if p]
     for path in stale:
         print(f"{os.path.relpath(path, os.path.dirname(ASSETS))} differs from what its generator writes;"

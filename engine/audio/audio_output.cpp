@@ -92,5 +92,10 @@ float Audio_Output::Group_Volume(Audio_Group group) const {
     Guard g(*this);
     return mixer_.Group_Volume(group);
 }
+void Audio_Output::Set_Paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    On_Paused(paused);
+}
 
 }  // namespace engine

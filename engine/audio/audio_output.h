@@ -49,6 +49,10 @@ class Audio_Output : public System {
     // The player's volume for a group of sources, applied to what sounds now and later.
     void Set_Group_Volume(Audio_Group group, float volume);
     float Group_Volume(Audio_Group group) const;
+    // A paused output is silent and every voice holds its place; unpausing goes on from there.
+    // Voices started meanwhile wait too.
+    void Set_Paused(bool paused);
+    bool Paused() const { return paused_; }
 
     // Drops clips no source holds any more.
     void Release_Unused(World&) override;
@@ -59,6 +63,7 @@ class Audio_Output : public System {
     virtual void Lock() const {}
     virtual void Unlock() const {}
     virtual void Note(const Audio_Call&) {}
+    virtual void On_Paused(bool) {}
     Mixer& Voices() { return mixer_; }
 
   private:
@@ -66,6 +71,7 @@ class Audio_Output : public System {
     std::filesystem::path assets_root_;
     std::map<std::string, std::shared_ptr<const Audio_Clip>, std::less<>> clips_;
     Mixer mixer_;
+    bool paused_ = false;
 };
 
 }  // namespace engine

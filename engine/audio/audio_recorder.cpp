@@ -53,9 +53,9 @@ void Audio_Recorder::Clear() {
     next_ = size_ = total_ = 0;
 }
 
-// Sound runs in real time, whatever the game's time scale.
+// Sound runs in real time, whatever the game's time scale, and not at all while paused.
 void Audio_Recorder::End_Frame(World& world) {
-    Voices().Advance(world.Time().Unscaled_Delta_Time);
+    if (!Paused()) Voices().Advance(world.Time().Unscaled_Delta_Time);
 }
 
 }  // namespace engine

@@ -56,7 +56,16 @@ void Sdl_Audio_Device::Attach(Mixer* mixer) {
     Lock();
     mixer_ = mixer;
     Unlock();
-    SDL_PauseAudioDevice(device_, mixer ? 0 : 1);
+    SDL_PauseAudioDevice(device_, mixer && !paused_ ? 0 : 1);
+}
+
+void Sdl_Audio_Device::Set_Paused(bool paused) {
+    paused_ = paused;
+    if (device_ != 0) SDL_PauseAudioDevice(device_, mixer_ && !paused_ ? 0 : 1);
+}
+
+bool Sdl_Audio_Device::Playing() const {
+    return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
 }
 
 void Sdl_Audio_Device::Lock() const {

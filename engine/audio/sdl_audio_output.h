@@ -25,6 +25,10 @@ class Sdl_Audio_Device {
 
     // Starts the callback mixing this mixer; none silences it.
     void Attach(Mixer* mixer);
+    // A paused device calls no callback (SDL plays silence), so the voices stay where they are.
+    void Set_Paused(bool paused);
+    // True while SDL runs the callback.
+    bool Playing() const;
     void Lock() const;
     void Unlock() const;
     void Close();
@@ -40,6 +44,7 @@ class Sdl_Audio_Device {
     int rate_ = 0;
     int channels_ = 0;
     Mixer* mixer_ = nullptr;  // read by the callback under the device lock
+    bool paused_ = false;
 };
 
 class Sdl_Audio_Output : public Audio_Output {
@@ -53,6 +58,7 @@ class Sdl_Audio_Output : public Audio_Output {
   protected:
     void Lock() const override { device_->Lock(); }
     void Unlock() const override { device_->Unlock(); }
+    void On_Paused(bool paused) override { device_->Set_Paused(paused); }
 
   private:
     std::unique_ptr<Sdl_Audio_Device> device_;

@@ -1,6 +1,7 @@
 #pragma once
 // The frame clock. Game time is scaled by Time_Scale; real time is not; the physics
-// step length can change while the game runs.
+// step length can change while the game runs. Paused stops game time without touching
+// Time_Scale, so a pause and the game's own slow motion never undo each other.
 
 namespace engine {
 
@@ -18,6 +19,9 @@ struct Clock {
     // The frames a second a window or a page is held to (the player's setting); headless and
     // fixed-step runs ignore it. 0: no cap.
     int Frame_Rate_Cap = 60;
+    // While set, a frame advances no game time: Delta_Time is 0, Time stands still, no physics
+    // step runs and scaled waits wait. Unscaled and real time, frames and the UI go on.
+    bool Paused = false;
 
     // Set by the World each frame.
     float Delta_Time = 0.0f;           // scaled

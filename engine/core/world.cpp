@@ -806,7 +806,7 @@ void World::Step(float real_dt) {
     Clock& c = clock_;
     c.Real_Delta_Time = real_dt;
     c.Unscaled_Delta_Time = std::min(real_dt, c.Maximum_Delta_Time);
-    c.Delta_Time = c.Unscaled_Delta_Time * std::max(c.Time_Scale, 0.0f);
+    c.Delta_Time = c.Paused ? 0.0f : c.Unscaled_Delta_Time * std::max(c.Time_Scale, 0.0f);
     c.Time += c.Delta_Time;
     c.Unscaled_Time += c.Unscaled_Delta_Time;
     c.Real_Time += real_dt;
@@ -817,7 +817,7 @@ void World::Step(float real_dt) {
     c.Physics_Accumulator += c.Delta_Time;
     const double budget = c.Maximum_Physics_Steps * static_cast<double>(Clock::Default_Fixed_Delta_Time);
     double simulated = 0.0;
-    while (c.Fixed_Delta_Time > 0.0f && c.Physics_Accumulator >= c.Fixed_Delta_Time - 1e-9) {
+    while (!c.Paused && c.Fixed_Delta_Time > 0.0f && c.Physics_Accumulator >= c.Fixed_Delta_Time - 1e-9) {
         simulated += c.Fixed_Delta_Time;
         // A step's rounding, summed, must not cost the last step that fits.
         if (simulated > budget + 1e-3 * c.Fixed_Delta_Time && simulated > c.Fixed_Delta_Time) {

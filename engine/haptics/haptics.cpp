@@ -86,6 +86,8 @@ bool Haptics::Host_Gone(const Pending& p) const {
 }
 
 void Haptics::End_Frame(World& world) {
+    // The rest of a pattern waits out a pause of the game rather than buzz behind it.
+    if (world.Time().Paused) return;
     now_ += world.Time().Unscaled_Delta_Time;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pending_count_; ++i) {

@@ -495,6 +495,7 @@ int Run_App(const App_Options& given, App_Game* game) {
         header.Ads = options.Ads;
         header.Store = Store_Line(Preferences::Of(world));
         tape->Write_Header(header);
+        tape->Listen_To_App_Events(world);
     }
 
     const Scene_Result main = world.Load_Scene_Now(options.Main_Scene);

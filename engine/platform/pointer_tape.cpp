@@ -46,11 +46,32 @@ void Pointer_Tape::Apply_Resizes_Up_To(World& world, long long frame) {
     }
 }
 
+void Pointer_Tape::Listen_To_App_Events(World& world) {
+    world_ = &world;
+    App_Events::Of(world).Add_Listener(App_Events::Listener::Make<&Pointer_Tape::On_App_Event>(this));
+}
+
+void Pointer_Tape::On_App_Event(App_Event event) {
+    if (!records_ || !ok_ || !file_ || !world_) return;
+    // Heard as the window reads its events at the end of a frame: it counts from the next one.
+    char line[Recorded_Line_Max];
+    const Recorded_Away away{world_->Time().Frame_Count + 1, event == App_Event::Went_To_Background};
+    Write(line, Format_Away_Line(away, line, sizeof line));
+    if (std::fflush(file_) != 0) Fail();
+}
+
+// The replay has no window: one source stands for whatever sent the app away.
+void Pointer_Tape::Apply_Aways_Up_To(World& world, long long frame) {
+    for (; next_away_ < recording_.Aways.size() && recording_.Aways[next_away_].Frame <= frame; ++next_away_)
+        App_Events::Of(world).Set_Away(App_Away::Background, recording_.Aways[next_away_].Away);
+}
+
 void Pointer_Tape::Set_Up_Screen(World& world) {
     Screen& screen = Screen::Of(world);
     screen.Width = recording_.Screen_Width;
     screen.Height = recording_.Screen_Height;
     Apply_Resizes_Up_To(world, 1);
+    Apply_Aways_Up_To(world, 1);
 }
 
 void Pointer_Tape::Input(World& world) {
@@ -86,7 +107,9 @@ void Pointer_Tape::Input(World& world) {
 // A window's new size shows from the frame after its events were pumped (at the end of a
 // frame), before that frame's input step: a replay gives it at the same point.
 void Pointer_Tape::End_Frame(World& world) {
-    if (!records_) Apply_Resizes_Up_To(world, world.Time().Frame_Count + 1);
+    if (records_) return;
+    Apply_Resizes_Up_To(world, world.Time().Frame_Count + 1);
+    Apply_Aways_Up_To(world, world.Time().Frame_Count + 1);
 }
 
 void Pointer_Tape::Shutdown(World& world) {

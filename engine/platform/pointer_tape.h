@@ -3,12 +3,15 @@
 // the UI takes the screen's queue. Recording writes each event (the window's, the bot's,
 // anyone's) with the frame that took it, and the screen's size when it changes; playing puts
 // a recording's events into the queue at the same point of the same frames, and nothing else.
-// Added before the standard systems, so that its input step comes first.
+// Added before the standard systems, so that its input step comes first. The app going to the
+// background and coming back is taped too (the game pauses on it): heard at the end of a frame,
+// as the window reads its events, and played back at the end of the same frame.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/core/system.h"
+#include "engine/platform/app_events.h"
 #include "engine/platform/recording.h"
 
 namespace engine {
@@ -29,6 +32,8 @@ class Pointer_Tape : public System {
     void Write_Header(const Recording& header);
     // Playing: the screen's size before the first frame.
     void Set_Up_Screen(World& world);
+    // Recording: hear the app go and come back (once the World's systems are there).
+    void Listen_To_App_Events(World& world);
     // Recording: false once a line could not be written (the reason was logged once).
     bool Ok() const { return ok_; }
 
@@ -40,6 +45,8 @@ class Pointer_Tape : public System {
     void Write(const char* line, std::size_t size);
     void Fail();
     void Apply_Resizes_Up_To(World& world, long long frame);
+    void Apply_Aways_Up_To(World& world, long long frame);
+    void On_App_Event(App_Event event);
 
     bool records_ = false;
     std::FILE* file_ = nullptr;
@@ -49,6 +56,8 @@ class Pointer_Tape : public System {
     Recording recording_;
     std::size_t next_pointer_ = 0;
     std::size_t next_resize_ = 0;
+    std::size_t next_away_ = 0;
+    World* world_ = nullptr;  // recording: for the frame an app event is heard in
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/platform/app_events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
@@ -14,6 +15,8 @@ namespace engine {
 
 void Add_Presentation_Systems(World& world, const App_Options& options) {
     world.Add_System<Render_Scene>();
+    // Headless too: tests and the game can raise and hear them without a window.
+    world.Add_System<App_Events>();
     if (world.Headless()) return;
     Presentation_Config config;
     config.Width = options.Width;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 
 #include "engine/core/float_chars.h"
@@ -114,6 +115,7 @@ long long Recording::Last_Input_Frame() const {
     long long last = 0;
     if (!Pointers.empty()) last = Pointers.back().Frame;
     if (!Resizes.empty()) last = std::max(last, Resizes.back().Frame);
+    if (!Aways.empty()) last = std::max(last, Aways.back().Frame);
     return last;
 }
 
@@ -155,6 +157,13 @@ std::size_t Format_Resize_Line(const Recorded_Resize& r, char* buf, std::size_t 
     return Finish(w, buf);
 }
 
+std::size_t Format_Away_Line(const Recorded_Away& a, char* buf, std::size_t size) {
+    Line_Writer w{buf, buf + size};
+    w.Value(a.Frame);
+    w.Text(a.Away ? " away" : " back");
+    return Finish(w, buf);
+}
+
 std::size_t Format_End_Line(long long frames, char* buf, std::size_t size) {
     Line_Writer w{buf, buf + size};
     w.Text("end ");
@@ -165,13 +174,22 @@ std::size_t Format_End_Line(long long frames, char* buf, std::size_t size) {
 std::string Recording_Text(const Recording& r) {
     std::string text = Recording_Header_Text(r);
     char buf[Recorded_Line_Max];
-    // In frame order; in one frame the size first, as the recorder meets it first.
-    std::size_t p = 0, s = 0;
-    while (p < r.Pointers.size() || s < r.Resizes.size()) {
-        const bool resize =
-            s < r.Resizes.size() && (p == r.Pointers.size() || r.Resizes[s].Frame <= r.Pointers[p].Frame);
-        const std::size_t n = resize ? Format_Resize_Line(r.Resizes[s++], buf, sizeof buf)
-                                     : Format_Pointer_Line(r.Pointers[p++], buf, sizeof buf);
+    // In frame order; in one frame as the recorder meets them: the app going or coming back (heard
+    // at the end of the frame before), then the size, then the pointers.
+    constexpr long long none = std::numeric_limits<long long>::max();
+    std::size_t p = 0, s = 0, a = 0;
+    for (;;) {
+        const long long pf = p < r.Pointers.size() ? r.Pointers[p].Frame : none;
+        const long long sf = s < r.Resizes.size() ? r.Resizes[s].Frame : none;
+        const long long af = a < r.Aways.size() ? r.Aways[a].Frame : none;
+        if (pf == none && sf == none && af == none) break;
+        std::size_t n = 0;
+        if (af <= sf && af <= pf)
+            n = Format_Away_Line(r.Aways[a++], buf, sizeof buf);
+        else if (sf <= pf)
+            n = Format_Resize_Line(r.Resizes[s++], buf, sizeof buf);
+        else
+            n = Format_Pointer_Line(r.Pointers[p++], buf, sizeof buf);
         text.append(buf, n);
     }
     if (r.End_Frame >= 0) text.append(buf, Format_End_Line(r.End_Frame, buf, sizeof buf));
@@ -299,9 +317,14 @@ Recording_Parse Parse_Recording(std::string_view text) {
                 !Finite_Float(w[3], p.Event.Position.x) || !Finite_Float(w[4], p.Event.Position.y))
                 return fail("expected \"FRAME " + std::string(kind) + " POINTER X Y\", got " + Quoted(line));
             r.Pointers.push_back(p);
+        } else if (kind == "away" || kind == "back") {
+            if (w.size() != 2)
+                return fail("expected \"FRAME " + std::string(kind) + "\", got " + Quoted(line));
+            r.Aways.push_back({frame, kind == "away"});
         } else {
-            return fail("expected an input (FRAME down|move|up|screen ...) or \"end FRAMES\", got " +
-                        Quoted(line));
+            return fail(
+                "expected an input (FRAME down|move|up|screen|away|back ...) or \"end FRAMES\", got " +
+                Quoted(line));
         }
         last_frame = frame;
     }

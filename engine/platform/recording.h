@@ -15,11 +15,14 @@
 //   42 move 0 540 1068
 //   97 up 0 540 1068
 //   120 screen 540 960
+//   300 away
+//   452 back
 //   end 3456
 //
 // The header's lines come in that order. Then the inputs in frame order: a pointer event
 // (down, move or up, the pointer's id, pixels from the top left) in the frame whose input step
-// took it, or the screen's new size from that frame on. "end" gives the number of frames run;
+// took it, the screen's new size from that frame on, or the app going to the background
+// ("away": a pause the game heard) and coming back ("back"). "end" gives the number of frames run;
 // a run killed before its end has none. Floats are written so that they read back bit for bit.
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +47,12 @@ struct Recorded_Resize {
     int Height = 0;
 };
 
+// The app went to the background (Away) or came back, heard from this frame on.
+struct Recorded_Away {
+    long long Frame = 0;
+    bool Away = true;
+};
+
 struct Recording {
     static constexpr int Version = 1;
     static constexpr std::string_view Magic = "runner-recording";
@@ -59,6 +68,7 @@ struct Recording {
     std::string Store = "{}";  // the saved values the run began with, a JSON object on one line
     std::vector<Recorded_Pointer> Pointers;
     std::vector<Recorded_Resize> Resizes;
+    std::vector<Recorded_Away> Aways;
     long long End_Frame = -1;  // -1: the run stopped before writing its end
 
     // The last frame that holds an input, 0 when none does.
@@ -72,6 +82,7 @@ std::string Recording_Header_Text(const Recording& recording);
 inline constexpr std::size_t Recorded_Line_Max = 96;
 std::size_t Format_Pointer_Line(const Recorded_Pointer& p, char* buf, std::size_t size);
 std::size_t Format_Resize_Line(const Recorded_Resize& r, char* buf, std::size_t size);
+std::size_t Format_Away_Line(const Recorded_Away& a, char* buf, std::size_t size);
 std::size_t Format_End_Line(long long frames, char* buf, std::size_t size);
 // The whole file, as a recorder writes it (for tests and the fuzz target's round trip).
 std::string Recording_Text(const Recording& recording);

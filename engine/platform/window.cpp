@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/app_events.h"
 #include "engine/platform/screen.h"
 #include "engine/render/renderer.h"
 
@@ -157,6 +158,29 @@ int Window::Pointer_Slot(long long finger, bool claim) {
     return -1;
 }
 
+void Window::Note_Away(World& world, std::uint8_t window_event) {
+    App_Events* events = world.Get_System<App_Events>();
+    if (!events) return;
+    switch (window_event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            events->Set_Away(App_Away::Hidden, true);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            events->Set_Away(App_Away::Hidden, false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            events->Set_Away(App_Away::Unfocused, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events->Set_Away(App_Away::Unfocused, false);
+            break;
+        default:
+            break;
+    }
+}
+
 void Window::Pump_Events(World& world) {
     if (!window_) return;
     Screen& screen = Screen::Of(world);
@@ -176,12 +200,19 @@ void Window::Pump_Events(World& world) {
             case SDL_QUIT:
                 quit_ = true;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (App_Events* events = world.Get_System<App_Events>())
+                    events->Set_Away(App_Away::Background, e.type != SDL_APP_DIDENTERFOREGROUND);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     Refresh_Size(world);
                     SDL_GetWindowSize(window_, &win_w, &win_h);
                 }
+                Note_Away(world, e.window.event);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) quit_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 // The SDL window with its OpenGL ES 3.0 context. Turns mouse and touch into pointer
 // events on the Screen (pixels, top-left origin), keeps the Screen's size, swaps the
-// frame at the end and notices the player closing the window.
+// frame at the end and notices the player closing the window. The app going to the
+// background, and the window hidden, minimised or unfocused, reach the World's App_Events.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,7 @@ class Window : public System {
     void Close(World* world);
     int Pointer_Slot(long long finger, bool claim);
     void Refresh_Size(World& world);
+    void Note_Away(World& world, std::uint8_t window_event);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -38,6 +38,11 @@ engine::Routine Time_Manager::WaitAndMotionNormal() {
     engine::Clock& clock = World().Time();
     // The ramp runs on real time, so a hitch counts in full: the clock's real frame time is not capped.
     while (SlowTime) {
+        // The ramp holds behind a pause, so play goes on in the slow motion it stopped in.
+        if (clock.Paused) {
+            co_await engine::Wait_Frame();
+            continue;
+        }
         clock.Time_Scale += (1.0f / slowdownLength) * clock.Real_Delta_Time;
         clock.Time_Scale = std::clamp(clock.Time_Scale, 0.0f, 1.0f);
         if (clock.Time_Scale >= waitTime) {

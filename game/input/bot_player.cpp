@@ -18,6 +18,7 @@
 #include "engine/ui/ui_button.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
+#include "game/flow/pause_control.h"
 #include "game/gameplay/character_control.h"
 #include "game/gameplay/collectable.h"
 #include "game/gameplay/enemy.h"
@@ -29,6 +30,7 @@
 #include "game/shop/achievement_show_screen.h"
 #include "game/shop/shop_item.h"
 #include "game/ui/delay_show_element.h"
+#include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/ui_control.h"
@@ -218,7 +220,9 @@ void Bot_Player::Update() {
         if (game->Playing) ++Frames;
         return;
     }
-    if (!game->Playing) {
+    // Paused (only the app going to the background does that: the bot never presses pause), the
+    // bot lets go and, after the same short look, presses resume as a player coming back would.
+    if (!game->Playing || World().Time().Paused) {
         if (Finger_Down) Release();
         const engine::Component* next = Next_Button();
         if (!next) {
@@ -248,6 +252,11 @@ void Bot_Player::Update() {
 const engine::Component* Bot_Player::Next_Button() const {
     const UI_Control* ui = Quorv::UI_Control;
     if (!ui) return nullptr;
+    if (World().Time().Paused) {
+        const Pause_Control* pause = ui->Game_Screen ? ui->Game_Screen->Pause_Control : nullptr;
+        if (!pause || !pause->Is_Paused() || !pause->Paused_Overlay->Active_In_Hierarchy()) return nullptr;
+        return pause->Paused_Overlay->Get_Component_In_Children<engine::UI_Button>();
+    }
     const engine::Component* screens[] = {ui->Level_Completed_Screen, ui->Level_Failed_Screen};
     for (const engine::Component* screen : screens) {
         if (!screen || !screen->Game_Object().Active_In_Hierarchy()) continue;

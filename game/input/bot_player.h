@@ -71,7 +71,8 @@ class Bot_Player : public engine::Component {
     void Press();
     void Release();
     // The button to press on the screen on show between levels: a result screen's next, the
-    // reveal's claim or, once it has come, its skip. None while there is nothing to press.
+    // reveal's claim or, once it has come, its skip; while paused, resume. None while there is
+    // nothing to press.
     const engine::Component* Next_Button() const;
     void Press_Next(const engine::Component& button);
 

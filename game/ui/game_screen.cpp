@@ -9,6 +9,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
+#include "game/flow/pause_control.h"
 #include "game/ui/progress_bar.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Screen);
@@ -39,10 +40,12 @@ void Game_Screen::Reflect(engine::Fields& f) {
         .Field("Progress_Bar", Progress_Bar)
         .Field("Rotate_Button", Rotate_Button)
         .Field("Next_Button", Next_Button)
-        .Field("Tap_To_Start_Button", Tap_To_Start_Button);
+        .Field("Tap_To_Start_Button", Tap_To_Start_Button)
+        .Field("Pause_Control", Pause_Control);
     f.Method<&Game_Screen::Rotate_Button_Clicked>("Rotate_Button_Clicked", this)
         .Method<&Game_Screen::Next_Button_Clicked>("Next_Button_Clicked", this)
-        .Method<&Game_Screen::Start_Button_Clicked>("Start_Button_Clicked", this);
+        .Method<&Game_Screen::Start_Button_Clicked>("Start_Button_Clicked", this)
+        .Method<&Game_Screen::Pause_Button_Clicked>("Pause_Button_Clicked", this);
 }
 
 void Game_Screen::Show() {
@@ -101,6 +104,10 @@ void Game_Screen::Hide_Start_Button() {
 void Game_Screen::Start_Button_Clicked() {
     if (Tap_To_Start_Clicked_Callback) Tap_To_Start_Clicked_Callback();
     Hide_Start_Button();
+}
+
+void Game_Screen::Pause_Button_Clicked() {
+    if (Pause_Control) Pause_Control->Pause();
 }
 
 void Game_Screen::Coin_Bumper() {

@@ -1,7 +1,8 @@
 #pragma once
 // The heads-up display while a level is played: the coin, blue-ball and red-ball counters
 // (read from Game_Control, never copied), their punch when something is collected, the
-// level progress bar and three optional buttons a flow section may show with a callback.
+// level progress bar, three optional buttons a flow section may show with a callback, and
+// the pause button, whose click goes to the Pause_Control (which also shows and hides it).
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "game/ui/screen_callbacks.h"
@@ -10,6 +11,7 @@ namespace engine {
 class Object;
 class UI_Text;
 }  // namespace engine
+class Pause_Control;
 class Progress_Bar;
 
 class Game_Screen : public engine::Component, public Screen_0_Callback {
@@ -21,6 +23,8 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     engine::Object* Rotate_Button = nullptr;
     engine::Object* Next_Button = nullptr;
     engine::Object* Tap_To_Start_Button = nullptr;
+    // Optional: a HUD without one has no pause.
+    ::Pause_Control* Pause_Control = nullptr;
     // Kept after a click: a later click without a new show calls them again.
     engine::Action Rotate_Clicked_Callback;
     engine::Action Next_Clicked_Callback;
@@ -40,6 +44,7 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     void Show_Start_Button(engine::Action tap_to_start_clicked);
     void Hide_Start_Button();
     void Start_Button_Clicked();
+    void Pause_Button_Clicked();
 
     void Coin_Bumper();
     void BlueBall_Bumper();

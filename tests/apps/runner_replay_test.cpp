@@ -101,6 +101,9 @@ TEST_F(Runner_Replay, ABotRunOfTwoLevelsReplaysToTheSameHashesAndRowsTwice) {
 // SDL's own queue, so the touches take the window's path (SDL event, pixels, pointer queue).
 class Scripted_Finger : public engine::App_Game {
   public:
+    // With away: the window loses the focus for a frame in the middle of the drag (the game
+    // pauses), and a tap on the paused overlay's resume button goes on.
+    explicit Scripted_Finger(bool away = false) : away_(away) {}
     bool Begin(engine::World& world, const engine::App_Options&) override {
         state_ = &world.Create_Object("State_Hash_Report").Add_Component<State_Hash_Report>();
         return true;
@@ -122,11 +125,26 @@ class Scripted_Finger : public engine::App_Game {
             e.motion.y = 532;  // straight down past the drag threshold first
             SDL_PushEvent(&e);
         }
+        if (away_ && (frame == 100 || frame == 101)) {
+            e = {};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = frame == 100 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&e);
+        }
+        if (away_ && (frame == 150 || frame == 151)) {
+            e = {};
+            e.type = frame == 150 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 270;  // the resume button, at 540x960
+            e.button.y = 557;
+            SDL_PushEvent(&e);
+        }
         return false;
     }
     void End(engine::World&) override { state_->Print_End(); }
 
   private:
+    bool away_ = false;
     State_Hash_Report* state_ = nullptr;
     int x_ = 270;
 };
@@ -176,6 +194,49 @@ TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
             untouched += line + "\n";
     std::ofstream(dir / "untouched.rec") << untouched;
     const test::Run_Result still = Replay(dir / "untouched.rec");
+    ASSERT_EQ(still.Exit_Code, 0) << still.Output;
+    const std::vector<std::string> still_end = Lines_Starting(still.Output, {"state: end"});
+    ASSERT_EQ(still_end.size(), 1u) << still.Output;
+    EXPECT_NE(still_end[0], live_end);
+}
+
+TEST_F(Runner_Replay, TheAppGoingAwayIsRecordedAndItsPauseReplays) {
+    if (!engine::Window_Available()) GTEST_SKIP() << "no window here (SDL_VIDEODRIVER=offscreen gives one)";
+    const fs::path recording = dir / "away.rec";
+    engine::App_Options o;
+    o.Assets = RUNNER_SOURCE_ASSETS_DIR;
+    o.Data_Dir = dir / "data";
+    o.Frames = 200;
+    o.Dt_Given = true;
+    o.Seed = 3;
+    o.Seed_Given = true;
+    o.Record = recording;
+    o.Screenshot = fs::path(RUNNER_ARTEFACT_DIR) / "replay_away_run.png";
+    std::string live_end;
+    {
+        test::Quiet_Log quiet;
+        engine::Log_Capture log;
+        Scripted_Finger finger(true);
+        ASSERT_EQ(engine::Run_App(o, &finger), 0);
+        for (const engine::Log_Line& line : log.Lines())
+            if (line.Text.rfind("state: end", 0) == 0) live_end = line.Text;
+    }
+    const std::string text = Read(recording);
+    // Pushed after frames 100 and 101, read by the window at the end of the next frames.
+    EXPECT_NE(text.find("\n102 away\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n103 back\n"), std::string::npos) << text;
+    const test::Run_Result replay = Replay(recording);
+    ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
+    EXPECT_EQ(Lines_Starting(replay.Output, {"state: "}), std::vector<std::string>{live_end})
+        << replay.Output;
+
+    // Without the pause the same touches end elsewhere.
+    std::string stayed;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.ends_with(" away") && !line.ends_with(" back")) stayed += line + "\n";
+    std::ofstream(dir / "stayed.rec") << stayed;
+    const test::Run_Result still = Replay(dir / "stayed.rec");
     ASSERT_EQ(still.Exit_Code, 0) << still.Output;
     const std::vector<std::string> still_end = Lines_Starting(still.Output, {"state: end"});
     ASSERT_EQ(still_end.size(), 1u) << still.Output;

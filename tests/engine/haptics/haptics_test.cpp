@@ -96,3 +96,16 @@ TEST(Haptics, Switched_Off_Nothing_Plays_And_The_Rest_Of_A_Pattern_Is_Dropped) {
     h.Play({.Kind = Haptic_Kind::Heavy_Impact});
     EXPECT_EQ(h.Pulses_Played(), 2);
 }
+
+TEST(Haptics, A_Pattern_Waits_Out_A_Pause_Of_The_Game_And_Ends_After) {
+    engine::World world;
+    auto& h = world.Add_System<engine::Haptic_Recorder>();
+    h.Play({.Kind = Haptic_Kind::Failure});  // one pulse now, two later
+    world.Time().Paused = true;
+    for (int i = 0; i < 100; ++i) world.Step(0.1f);
+    EXPECT_EQ(h.Pulses_Played(), 1);
+    EXPECT_EQ(h.Pending_Pulses(), 2u);
+    world.Time().Paused = false;
+    for (int i = 0; i < 30; ++i) world.Step(0.01f);
+    EXPECT_EQ(h.Pulses_Played(), 3);
+}

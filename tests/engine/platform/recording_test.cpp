@@ -41,6 +41,7 @@ TEST(Platform_Recording, Reads_Back_What_It_Wrote_Bit_For_Bit) {
                   {3, {Kind::Move, 1, {-0.0f, 1919.9999f}}},
                   {9, {Kind::Up, 2, {0.1f, 3.4028235e38f}}}};
     r.Resizes = {{3, 90, 160}, {12, 1080, 1920}};
+    r.Aways = {{3, true}, {11, false}};
     r.End_Frame = 12;
 
     const engine::Recording_Parse parsed = engine::Parse_Recording(engine::Recording_Text(r));
@@ -69,6 +70,11 @@ TEST(Platform_Recording, Reads_Back_What_It_Wrote_Bit_For_Bit) {
     ASSERT_EQ(back.Resizes.size(), 2u);
     EXPECT_EQ(back.Resizes[1].Frame, 12);
     EXPECT_EQ(back.Resizes[0].Width, 90);
+    ASSERT_EQ(back.Aways.size(), 2u);
+    EXPECT_EQ(back.Aways[0].Frame, 3);
+    EXPECT_TRUE(back.Aways[0].Away);
+    EXPECT_EQ(back.Aways[1].Frame, 11);
+    EXPECT_FALSE(back.Aways[1].Away);
     EXPECT_EQ(back.End_Frame, 12);
 
     // No levels limit and no end line (a killed run) read back as such.
@@ -112,6 +118,8 @@ TEST(Platform_Recording, A_Damaged_File_Names_Its_Line) {
         {Header + "4 up  0 1 1\n", 10, "expected \"FRAME up POINTER X Y\""},
         {Header + "4 tap 0 1 1\n", 10, "expected an input"},
         {Header + "4 screen 0 1\n", 10, "expected \"FRAME screen WIDTH HEIGHT\""},
+        {Header + "4 away now\n", 10, "expected \"FRAME away\""},
+        {Header + "4 back\n3 away\n", 11, "frame 3 comes after frame 4"},
         {Header + "4 down 0 1 1\n\n5 up 0 1 1\n", 11, "an empty line"},
         {Header + "9 down 0 1 1\nend 8\n", 11, "at least the last input's frame (9)"},
         {Header + "end 8\n9 down 0 1 1\n", 11, "a line after the end line"},

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/object.h"
+#include "engine/platform/app_events.h"
 #include "engine/platform/presentation_systems.h"
 #include "engine/platform/screen.h"
 #include "engine/render/renderer.h"
@@ -135,6 +137,106 @@ TEST(Platform_Presentation, Headless_World_Gets_No_Window) {
     EXPECT_EQ(world.Get_System<engine::Window>(), nullptr);
     EXPECT_EQ(world.Get_System<engine::Renderer>(), nullptr);
     EXPECT_FALSE(engine::Quit_Requested(world));
+}
+
+}  // namespace
+
+namespace {
+
+struct Away_Probe : engine::Component {
+    std::vector<engine::App_Event> heard;
+    void Hear(engine::App_Event e) { heard.push_back(e); }
+};
+
+SDL_Event Sdl_App(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+SDL_Event Sdl_Window(Uint8 kind) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    return e;
+}
+
+using engine::App_Event;
+constexpr App_Event Away = App_Event::Went_To_Background;
+constexpr App_Event Back = App_Event::Came_Back;
+
+class Platform_Window_Away : public Platform_Window {
+  protected:
+    void SetUp() override {
+        Platform_Window::SetUp();
+        if (!window) return;
+        events = &world->Add_System<engine::App_Events>();
+        probe = &world->Create_Object("Probe").Add_Component<Away_Probe>();
+        events->Add_Listener(engine::Bind<&Away_Probe::Hear>(probe));
+    }
+    std::vector<App_Event> Pump(std::initializer_list<SDL_Event> sdl_events) {
+        probe->heard.clear();
+        for (SDL_Event e : sdl_events) SDL_PushEvent(&e);
+        window->Pump_Events(*world);
+        return probe->heard;
+    }
+    engine::App_Events* events = nullptr;
+    Away_Probe* probe = nullptr;
+};
+
+TEST_F(Platform_Window_Away, EachWayOfLeavingIsHeardOnceAndComingBackOnlyWhenAllAreOver) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> sdl;
+        std::vector<App_Event> heard;
+        bool away_after;
+    };
+    const Case cases[] = {
+        {"the phone sends the app behind (will, then did)",
+         {Sdl_App(SDL_APP_WILLENTERBACKGROUND), Sdl_App(SDL_APP_DIDENTERBACKGROUND)},
+         {Away},
+         true},
+        {"and brings it back", {Sdl_App(SDL_APP_DIDENTERFOREGROUND)}, {Back}, false},
+        {"a page hidden and shown (the browser's visibility)",
+         {Sdl_Window(SDL_WINDOWEVENT_HIDDEN), Sdl_Window(SDL_WINDOWEVENT_SHOWN)},
+         {Away, Back},
+         false},
+        {"minimised", {Sdl_Window(SDL_WINDOWEVENT_MINIMIZED)}, {Away}, true},
+        {"restored", {Sdl_Window(SDL_WINDOWEVENT_RESTORED)}, {Back}, false},
+        {"focus lost, then a minimise on top",
+         {Sdl_Window(SDL_WINDOWEVENT_FOCUS_LOST), Sdl_Window(SDL_WINDOWEVENT_MINIMIZED)},
+         {Away},
+         true},
+        {"restored but still without focus", {Sdl_Window(SDL_WINDOWEVENT_RESTORED)}, {}, true},
+        {"focus back", {Sdl_Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, {Back}, false},
+        {"other window events are not leaving",
+         {Sdl_Window(SDL_WINDOWEVENT_EXPOSED), Sdl_Window(SDL_WINDOWEVENT_MOVED)},
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe->heard.clear();
+        for (SDL_Event e : c.sdl) SDL_PushEvent(&e);
+        window->Pump_Events(*world);
+        EXPECT_EQ(probe->heard, c.heard);
+        EXPECT_EQ(events->In_Background(), c.away_after);
+    }
+}
+
+TEST_F(Platform_Window_Away, AListenerGoneWithItsComponentIsSkippedAndOneRemovedHearsNothing) {
+    auto& other = world->Create_Object("Other").Add_Component<Away_Probe>();
+    events->Add_Listener(engine::Bind<&Away_Probe::Hear>(&other));
+    events->Add_Listener(engine::Bind<&Away_Probe::Hear>(&other));  // once is enough
+    EXPECT_EQ(Pump({Sdl_App(SDL_APP_WILLENTERBACKGROUND)}), std::vector<App_Event>{Away});
+    EXPECT_EQ(other.heard, std::vector<App_Event>{Away});
+    events->Remove_Listener(engine::Bind<&Away_Probe::Hear>(&other));
+    world->Destroy(probe->Game_Object());
+    world->Step(0.016f);
+    SDL_Event back = Sdl_App(SDL_APP_DIDENTERFOREGROUND);
+    SDL_PushEvent(&back);
+    window->Pump_Events(*world);
+    EXPECT_EQ(other.heard, std::vector<App_Event>{Away});
+    EXPECT_FALSE(events->In_Background());
 }
 
 }  // namespace
