@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-web"
 deps="$out/deps"
 prefix="$deps/prefix"
-jobs="${WEB_JOBS:-6}"
+jobs="${WEB_JOBS:-$(nproc)}"
 serve=""
 port=8080
 while [ $# -gt 0 ]; do

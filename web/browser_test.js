@@ -113,19 +113,31 @@ async function drag(page, from, to, steps) {
     });
 
     await check('the page holds to the frame-rate cap (60, then 30)', async () => {
+      // Game frames against the page's own animation frames over 2 s: a slow machine draws fewer
+      // of both, but the cap of 30 still steps the game on every second one.
       const rate = async cap => {
         await page.evaluate(c => Module.ccall('runner_set_frame_rate_cap', null, ['number'], [c]), cap);
         await sleep(300);
         const a = await probe(page);
-        const t = Date.now();
-        await sleep(2000);
+        const ticks = await page.evaluate(() => new Promise(done => {
+          let n = 0;
+          const end = performance.now() + 2000;
+          const tick = now => {
+            ++n;
+            if (now < end) requestAnimationFrame(tick); else done(n);
+          };
+          requestAnimationFrame(tick);
+        }));
         const b = await probe(page);
-        return (b.frame - a.frame) / ((Date.now() - t) / 1000);
+        return {fps: (b.frame - a.frame) / 2, per_tick: (b.frame - a.frame) / ticks};
       };
       const at60 = await rate(60), at30 = await rate(30);
       await rate(60);
-      console.log(`      frames a second: ${at60.toFixed(1)} at a cap of 60, ${at30.toFixed(1)} at 30`);
-      expect(at30 <= 33 && at30 < at60 * 0.7, `a cap of 30 gave ${at30.toFixed(1)} frames a second (${at60.toFixed(1)} at 60)`);
+      console.log(`      game frames a second: ${at60.fps.toFixed(1)} at a cap of 60, ${at30.fps.toFixed(1)} at 30; ` +
+                  `per animation frame: ${at60.per_tick.toFixed(2)} and ${at30.per_tick.toFixed(2)}`);
+      expect(at60.per_tick > 0.8 && at60.per_tick < 1.2, `a cap of 60 stepped ${at60.per_tick.toFixed(2)} game frames an animation frame`);
+      expect(at30.per_tick > 0.35 && at30.per_tick < 0.65, `a cap of 30 stepped ${at30.per_tick.toFixed(2)} game frames an animation frame`);
+      expect(at30.fps <= 33, `a cap of 30 gave ${at30.fps.toFixed(1)} frames a second`);
     });
 
     await check('a tap on Play starts level 1', async () => {
