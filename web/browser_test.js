@@ -167,6 +167,28 @@ async function drag(page, from, to, steps) {
       await shot(page, '4-steered');
     });
 
+    await check('the page going out of sight pauses the level until resume is tapped', async () => {
+      // What the browser does when the player switches tabs or apps: the page is hidden.
+      const show = visible => page.evaluate(v => {
+        Object.defineProperty(document, 'hidden', {value: !v, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: v ? 'visible' : 'hidden', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, visible);
+      await show(false);
+      const paused = await waitFor(page, 'the pause', s => s.paused, 10000);
+      await show(true);
+      await sleep(1500);
+      const still = await probe(page);
+      expect(still.paused && still.playing, `not paused after coming back: ${JSON.stringify(still)}`);
+      expect(still.along === paused.along, `the runner moved behind the pause (${paused.along} -> ${still.along})`);
+      expect(still.resume[0] > 0, 'no resume button on the paused overlay');
+      await shot(page, '4b-paused');
+      const at = await toPage(page, still.resume);
+      await page.touchscreen.tap(at.x, at.y);
+      const going = await waitFor(page, 'play to go on', s => !s.paused && s.along > still.along, 10000);
+      console.log(`      along the track: ${paused.along.toFixed(2)} while paused, ${going.along.toFixed(2)} after resume`);
+    });
+
     await check('taps push the beam in the duel, and the phone buzzes', async () => {
       // The level is run to its end at the game's own pace.
       const duel = await waitFor(page, 'the duel', s => s.duel || !s.playing, 180000);
