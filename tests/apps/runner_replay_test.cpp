@@ -49,6 +49,13 @@ std::string Runner() {
 }
 
 class Runner_Replay : public ::testing::Test {
+  public:
+    // A replay saves nothing: not even the default data folder is made.
+    test::Run_Result Replay(const fs::path& recording, const std::string& extra = "") const {
+        return test::Run_Command("XDG_DATA_HOME=" + Quote(dir / "xdg") + " " + Runner() + " --replay " +
+                                 Quote(recording) + extra);
+    }
+
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("runner_replay_" + std::to_string(::getpid()));
@@ -56,12 +63,6 @@ class Runner_Replay : public ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-
-    // A replay saves nothing: not even the default data folder is made.
-    test::Run_Result Replay(const fs::path& recording, const std::string& extra = "") const {
-        return test::Run_Command("XDG_DATA_HOME=" + Quote(dir / "xdg") + " " + Runner() + " --replay " +
-                                 Quote(recording) + extra);
-    }
 
     fs::path dir;
 };
@@ -149,98 +150,95 @@ class Scripted_Finger : public engine::App_Game {
     int x_ = 270;
 };
 
-TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
-    if (!engine::Window_Available()) GTEST_SKIP() << "no window here (SDL_VIDEODRIVER=offscreen gives one)";
-    const fs::path recording = dir / "window.rec";
+namespace {
+
+// A run in a window, recorded: the finger's frames at a fixed step, drawn offscreen, as every
+// in-process picture is; the touches still come through the window's events. The last frame is
+// kept to look at. Returns the run's end state line ("" when it did not run).
+std::string Record_In_Window(Scripted_Finger& finger, long long frames, const fs::path& recording,
+                             const fs::path& data, const char* picture) {
     engine::App_Options o;
     o.Assets = RUNNER_SOURCE_ASSETS_DIR;
-    o.Data_Dir = dir / "data";
-    o.Frames = 130;
+    o.Data_Dir = data;
+    o.Frames = frames;
     o.Dt = 1.0f / 60.0f;
     o.Dt_Given = true;
     o.Seed = 3;
     o.Seed_Given = true;
     o.Record = recording;
-    // Drawn offscreen, as every in-process picture is (a shown window under SDL's offscreen
-    // driver leaks in the GL driver at exit); the touches still come through the window's
-    // events. The last frame is kept to look at.
-    o.Screenshot = fs::path(RUNNER_ARTEFACT_DIR) / "replay_window_run.png";
-    std::string live_end;
-    {
-        test::Quiet_Log quiet;
-        engine::Log_Capture log;
-        Scripted_Finger finger;
-        ASSERT_EQ(engine::Run_App(o, &finger), 0);
-        for (const engine::Log_Line& line : log.Lines())
-            if (line.Text.rfind("state: end", 0) == 0) live_end = line.Text;
-    }
-    ASSERT_EQ(live_end.rfind("state: end | frame 130 | Level_1 | hash ", 0), 0u) << live_end;
-    const std::string text = Read(recording);
-    EXPECT_NE(text.find("\nscreen 540 960\n"), std::string::npos) << text;
-    for (const char* kind : {" down 0 270 520\n", " move 0 276 532\n", " up 0 396 532\n"})
-        EXPECT_NE(text.find(kind), std::string::npos) << kind << " in\n" << text;
+    o.Screenshot = fs::path(RUNNER_ARTEFACT_DIR) / picture;
+    test::Quiet_Log quiet;
+    engine::Log_Capture log;
+    if (engine::Run_App(o, &finger) != 0) return "";
+    for (const engine::Log_Line& line : log.Lines())
+        if (line.Text.rfind("state: end", 0) == 0) return line.Text;
+    return "";
+}
 
-    const test::Run_Result replay = Replay(recording);
+// The recording's lines without those that keep is false for.
+std::string Lines_Kept(const std::string& text, bool (*keep)(const std::string&)) {
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (keep(line)) kept += line + "\n";
+    return kept;
+}
+
+// Replayed, the recording ends as the live run did; with some of its lines left out, it ends
+// elsewhere (those lines are what made the run).
+void Expect_Replay_Needs(const Runner_Replay& t, const fs::path& recording, const std::string& live_end,
+                         bool (*keep)(const std::string&), const fs::path& cut) {
+    const test::Run_Result replay = t.Replay(recording);
     ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
     EXPECT_EQ(Lines_Starting(replay.Output, {"state: "}), std::vector<std::string>{live_end})
         << replay.Output;
-
-    // The touches are what moved the runner: without them the same frames end elsewhere.
-    std::string untouched;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" down ") == std::string::npos && line.find(" move ") == std::string::npos &&
-            line.find(" up ") == std::string::npos)
-            untouched += line + "\n";
-    std::ofstream(dir / "untouched.rec") << untouched;
-    const test::Run_Result still = Replay(dir / "untouched.rec");
+    std::ofstream(cut) << Lines_Kept(Read(recording), keep);
+    const test::Run_Result still = t.Replay(cut);
     ASSERT_EQ(still.Exit_Code, 0) << still.Output;
     const std::vector<std::string> still_end = Lines_Starting(still.Output, {"state: end"});
     ASSERT_EQ(still_end.size(), 1u) << still.Output;
     EXPECT_NE(still_end[0], live_end);
 }
 
+}  // namespace
+
+TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
+    if (!engine::Window_Available()) GTEST_SKIP() << "no window here (SDL_VIDEODRIVER=offscreen gives one)";
+    const fs::path recording = dir / "window.rec";
+    Scripted_Finger finger;
+    const std::string live_end =
+        Record_In_Window(finger, 130, recording, dir / "data", "replay_window_run.png");
+    ASSERT_EQ(live_end.rfind("state: end | frame 130 | Level_1 | hash ", 0), 0u) << live_end;
+    const std::string text = Read(recording);
+    EXPECT_NE(text.find("\nscreen 540 960\n"), std::string::npos) << text;
+    for (const char* kind : {" down 0 270 520\n", " move 0 276 532\n", " up 0 396 532\n"})
+        EXPECT_NE(text.find(kind), std::string::npos) << kind << " in\n" << text;
+    // The touches are what moved the runner.
+    Expect_Replay_Needs(
+        *this, recording, live_end,
+        [](const std::string& line) {
+            return line.find(" down ") == std::string::npos && line.find(" move ") == std::string::npos &&
+                   line.find(" up ") == std::string::npos;
+        },
+        dir / "untouched.rec");
+}
+
 TEST_F(Runner_Replay, TheAppGoingAwayIsRecordedAndItsPauseReplays) {
     if (!engine::Window_Available()) GTEST_SKIP() << "no window here (SDL_VIDEODRIVER=offscreen gives one)";
     const fs::path recording = dir / "away.rec";
-    engine::App_Options o;
-    o.Assets = RUNNER_SOURCE_ASSETS_DIR;
-    o.Data_Dir = dir / "data";
-    o.Frames = 200;
-    o.Dt_Given = true;
-    o.Seed = 3;
-    o.Seed_Given = true;
-    o.Record = recording;
-    o.Screenshot = fs::path(RUNNER_ARTEFACT_DIR) / "replay_away_run.png";
-    std::string live_end;
-    {
-        test::Quiet_Log quiet;
-        engine::Log_Capture log;
-        Scripted_Finger finger(true);
-        ASSERT_EQ(engine::Run_App(o, &finger), 0);
-        for (const engine::Log_Line& line : log.Lines())
-            if (line.Text.rfind("state: end", 0) == 0) live_end = line.Text;
-    }
+    Scripted_Finger finger(true);
+    const std::string live_end =
+        Record_In_Window(finger, 200, recording, dir / "data", "replay_away_run.png");
+    ASSERT_EQ(live_end.rfind("state: end | frame 200 | Level_1 | hash ", 0), 0u) << live_end;
     const std::string text = Read(recording);
     // Pushed after frames 100 and 101, read by the window at the end of the next frames.
     EXPECT_NE(text.find("\n102 away\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n103 back\n"), std::string::npos) << text;
-    const test::Run_Result replay = Replay(recording);
-    ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
-    EXPECT_EQ(Lines_Starting(replay.Output, {"state: "}), std::vector<std::string>{live_end})
-        << replay.Output;
-
     // Without the pause the same touches end elsewhere.
-    std::string stayed;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.ends_with(" away") && !line.ends_with(" back")) stayed += line + "\n";
-    std::ofstream(dir / "stayed.rec") << stayed;
-    const test::Run_Result still = Replay(dir / "stayed.rec");
-    ASSERT_EQ(still.Exit_Code, 0) << still.Output;
-    const std::vector<std::string> still_end = Lines_Starting(still.Output, {"state: end"});
-    ASSERT_EQ(still_end.size(), 1u) << still.Output;
-    EXPECT_NE(still_end[0], live_end);
+    Expect_Replay_Needs(
+        *this, recording, live_end,
+        [](const std::string& line) { return !line.ends_with(" away") && !line.ends_with(" back"); },
+        dir / "stayed.rec");
 }
 
 TEST_F(Runner_Replay, ADamagedRecordingIsRefusedWithItsLineAndACutOnePlaysPastItsLastInput) {
