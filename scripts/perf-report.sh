@@ -100,6 +100,23 @@ headless_start=$EPOCHREALTIME
   --report "$work/headless_rows.jsonl" >"$work/logs/headless.log" 2>&1
 headless_seconds=$(awk -v a="$headless_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
 headless_peak=$(tail -n 1 "$work/time.txt")
+
+# ---------------------------------------------------------------- the browser build beside the window
+# Not in the short form (CI plays the page in its own step). PERF_WEB=0 leaves it out.
+rm -f "$work/web_perf.txt"
+if [ "$quick" != 1 ] && [ "${PERF_WEB:-1}" = 1 ] && command -v emcc >/dev/null && command -v chromium >/dev/null; then
+  echo "== the window at the page's canvas size, then the browser build in headless chromium"
+  cc -O2 -shared -fPIC -o "$work/swap_times_probe.so" "$root/bench/swap_times_probe.c" -ldl
+  rm -rf "$work/data"
+  echo "$EPOCHREALTIME" >"$work/window_start.txt"
+  # The probe goes into the runner only: timeout's own exit would write its (empty) list last.
+  timeout -s INT 12 env SWAP_TIMES_FILE="$work/window_swaps.txt" LD_PRELOAD="$work/swap_times_probe.so" \
+    "$build/runner" --size 720x1280 --data-dir "$work/data" >>"$work/logs/whole.log" 2>&1 || true
+  if ! "$root/scripts/web-perf.sh" >"$work/web_perf.txt" 2>"$work/logs/web_perf.log"; then
+    echo "perf-report: web-perf.sh failed (see $work/logs/web_perf.log)" >&2
+    rm -f "$work/web_perf.txt"
+  fi
+fi
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---------------------------------------------------------------- the document
@@ -267,6 +284,48 @@ add(f"`runner --headless --bot --levels 5` on a fresh data folder: {ended} level
     f"{int(headless_peak) / b[2]:.2f} times the minimal window program's "
     f"{b[2] / 1024:.1f} MiB (the game's windowed first frame above: {g[2] / 1024:.1f} MiB).")
 add("")
+
+# ------------------------------------------------ the browser build beside the window
+web = os.path.join(work, "web_perf.txt")
+if os.path.exists(web):
+    with open(os.path.join(work, "window_start.txt")) as f:
+        start = float(f.read())
+    with open(os.path.join(work, "window_swaps.txt")) as f:
+        swaps = [float(line) for line in f if line.strip()]
+    def intervals(a, b):
+        ts = [t for t in swaps if swaps[0] + a <= t <= swaps[0] + b]
+        d = sorted(y - x for x, y in zip(ts, ts[1:]))
+        if not d:
+            return "-", "-", "-"
+        return (f"{statistics.median(d) * 1000:.1f} ms", f"{d[min(len(d) - 1, int(0.95 * len(d)))] * 1000:.1f} ms",
+                f"{len(d) / (b - a):.1f}")
+    home, level = intervals(0.3, 1.0), intervals(4.0, 9.0)
+    add("## The browser build beside the desktop window")
+    add("")
+    add("`scripts/web-perf.sh`: the page (`build-web/`, `scripts/web.sh`) in headless chromium, a "
+        "360x640 phone viewport at pixel ratio 2 (a 720x1280 canvas), software WebGL (SwiftShader); "
+        "the time from navigation to the game's first drawn frame and to the home screen, then the "
+        "frame times (requestAnimationFrame) on the home screen and in level 1, once multisampled "
+        "and once with `?antialias=off`, each in a fresh browser. Both are held to the frame-rate "
+        "cap of 60, so a median of 16.7 ms means the frame's work fits.")
+    add("")
+    with open(web) as f:
+        for line in f.read().splitlines():
+            add(line if line.startswith("|") else line + "  ")
+    add("")
+    add("The desktop window beside it: `runner --size 720x1280` in SDL's offscreen window "
+        f"(llvmpipe), a fresh data folder, 12 s with every `SDL_GL_SwapWindow` timed by "
+        "`bench/swap_times_probe.c`: the home screen from 0.3 s to 1 s after the first frame, level 1 "
+        "(started by the home screen's automatic Play) from 4 s to 9 s.")
+    add("")
+    add("| measure | desktop window (multisampled) |")
+    add("|---|---|")
+    add(f"| exec to the first drawn frame | {(swaps[0] - start) * 1000:.0f} ms |" if swaps else "| exec to the first drawn frame | never swapped |")
+    for name, v in (("home screen", home), ("level 1", level)):
+        add(f"| {name}: frame time, median | {v[0]} |")
+        add(f"| {name}: frame time, 95th percentile | {v[1]} |")
+        add(f"| {name}: frames a second | {v[2]} |")
+    add("")
 
 # ------------------------------------------------ every benchmark
 add("## Every benchmark")
