@@ -41,8 +41,15 @@ void Pause_Control::Update() {
 }
 
 void Pause_Control::On_App_Event(engine::App_Event e) {
-    if (e != engine::App_Event::Went_To_Background) return;
+    engine::Audio_Output& sound = engine::Audio_Output::Of(World());
+    if (e == engine::App_Event::Came_Back) {
+        // Outside a level nothing waits for resume: the sound comes back with the app.
+        if (!Paused) sound.Set_Paused(false);
+        return;
+    }
     Pause();
+    // Away from a level too, the music must not play on behind another window or a hidden page.
+    sound.Set_Paused(true);
     // The app may be stopped at any moment from here: what the store holds goes to disk now.
     engine::Preferences::Of(World()).Save();
 }

@@ -2,7 +2,8 @@
 // The pause of a level in play. The HUD's pause button, or the app going to the background,
 // stops game time and sound, saves the game and shows the paused overlay; play goes on from
 // exactly where it stopped only when the player taps the overlay's resume button (coming back
-// from the background does not resume by itself). Outside a level there is nothing to pause.
+// from the background does not resume by itself). Outside a level there is nothing to pause,
+// but the sound still stops while the app is away.
 #include "engine/core/component.h"
 #include "engine/platform/app_events.h"
 

@@ -172,7 +172,7 @@ TEST_F(Pause_Run, TheSettingsOpenOverThePauseAndClosingThemLeavesThePause) {
     Expect_Stopped(false);
 }
 
-TEST_F(Pause_Run, OutsideALevelAPauseDoesNothingButTheBackgroundStillFlushesTheStore) {
+TEST_F(Pause_Run, OutsideALevelAPauseDoesNothingButTheBackgroundStillFlushesTheStoreAndSilences) {
     Step(5);  // the home screen
     ASSERT_FALSE(Quorv::Game_Control->Playing);
     pause_->Pause();
@@ -180,11 +180,18 @@ TEST_F(Pause_Run, OutsideALevelAPauseDoesNothingButTheBackgroundStillFlushesTheS
 
     engine::Preferences::Of(*world_).Set_Int("Probe", 7);  // a change the end of this frame would write
     engine::App_Events::Of(*world_).Set_Away(engine::App_Away::Hidden, true);
-    Expect_Stopped(false);
+    EXPECT_FALSE(pause_->Is_Paused());
+    EXPECT_FALSE(world_->Time().Paused) << "the home screen goes on";
+    EXPECT_FALSE(pause_->Paused_Overlay->Active_In_Hierarchy());
+    EXPECT_TRUE(engine::Audio_Output::Of(*world_).Paused()) << "the music plays on behind another window";
     EXPECT_FALSE(pause_->Pause_Button->Active_In_Hierarchy());
     std::ifstream in(data_ / "prefs.json");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"Probe\""), std::string::npos) << text;
+
+    // Back in front, the sound comes back with it: there is no level to resume.
+    engine::App_Events::Of(*world_).Set_Away(engine::App_Away::Hidden, false);
+    Expect_Stopped(false);
 }
 
 TEST_F(Pause_Run, InputDoesNotActBehindThePauseAndAHeldDragDoesNotJumpAfter) {
@@ -240,7 +247,8 @@ TEST_F(Pause_Run, TheBotNeverPausesAndComesBackFromTheBackgroundThroughResume) {
 TEST_F(Pause_Run, ALevelThatBeginsWhileTheAppIsAwayIsPausedAsItStarts) {
     Step(5);  // the home screen, whose automatic play is on its way
     engine::App_Events::Of(*world_).Set_Away(engine::App_Away::Hidden, true);
-    Expect_Stopped(false);
+    EXPECT_FALSE(pause_->Is_Paused());
+    EXPECT_FALSE(world_->Time().Paused);
     for (int i = 0; i < 600 && !Quorv::Game_Control->Playing; ++i) Step(1);
     ASSERT_TRUE(Quorv::Game_Control->Playing);
     Step(1);
