@@ -30,8 +30,6 @@
 #include "engine/render/renderer.h"
 #include "engine/services/preferences.h"
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 namespace {
 
@@ -387,28 +385,6 @@ App_Options Replay_Options(const App_Options& given, const Recording& r, const f
     return o;
 }
 
-// The store's values as one line of JSON. A kept value is JSON text as it was read, so its line
-// breaks can only be white space between tokens.
-std::string Store_Line(const Preferences& store) {
-    const auto json_text = [](const auto& v) {
-        return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
-    std::string text = "{";
-    for (const auto& [key, value] : store.Values()) {
-        if (text.size() > 1) text += ',';
-        text += json_text(key) + ':';
-        if (const int* i = std::get_if<int>(&value))
-            text += std::to_string(*i);
-        else if (const std::string* str = std::get_if<std::string>(&value))
-            text += json_text(*str);
-        else
-            text += std::get<Preferences::Kept_Json>(value).Text;
-    }
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text + "}";
-}
-
 std::FILE* Open_Recording_File(const fs::path& file, std::string& error) {
     std::error_code ec;
     const auto st = fs::symlink_status(file, ec);
@@ -493,7 +469,7 @@ int Run_App(const App_Options& given, App_Game* game) {
         header.Bot_Taps_Per_Second = options.Bot_Taps_Per_Second;
         header.Levels = options.Levels;
         header.Ads = options.Ads;
-        header.Store = Store_Line(Preferences::Of(world));
+        header.Store = Preferences::Store_Line(Preferences::Of(world).Values());
         tape->Write_Header(header);
         tape->Listen_To_App_Events(world);
     }

@@ -148,24 +148,29 @@ Preferences::Value Stored_Value(const nlohmann::json& value, std::string_view te
 // The layout of a two-space pretty print, which earlier builds wrote; a kept value goes in as
 // it was read. Text that is not UTF-8 cannot be JSON: it is written with replacement
 // characters instead of losing the whole save.
-std::string Store_Text(const Map& values) {
-    if (values.empty()) return "{}\n";
+std::string Store_Text(const Map& values, bool one_line = false) {
+    if (values.empty()) return one_line ? "{}" : "{}\n";
     const auto json_text = [](const auto& v) {
         return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     std::string text = "{";
     for (const auto& [key, value] : values) {
-        text += text.size() == 1 ? "\n  " : ",\n  ";
+        text += one_line ? (text.size() == 1 ? "" : ",") : (text.size() == 1 ? "\n  " : ",\n  ");
         text += json_text(key);
-        text += ": ";
-        if (const int* i = std::get_if<int>(&value))
+        text += one_line ? ":" : ": ";
+        if (const int* i = std::get_if<int>(&value)) {
             text += std::to_string(*i);
-        else if (const std::string* str = std::get_if<std::string>(&value))
+        } else if (const std::string* str = std::get_if<std::string>(&value)) {
             text += json_text(*str);
-        else
+        } else {
+            const std::size_t at = text.size();
             text += std::get<Preferences::Kept_Json>(value).Text;
+            if (one_line)
+                for (std::size_t k = at; k < text.size(); ++k)
+                    if (text[k] == '\n' || text[k] == '\r') text[k] = ' ';
+        }
     }
-    text += "\n}\n";
+    text += one_line ? "}" : "\n}\n";
     return text;
 }
 
@@ -301,6 +306,10 @@ fs::path Keep_Copy(Store_Files& files, const fs::path& file, std::string_view wh
 }
 
 }  // namespace
+
+std::string Preferences::Store_Line(const Map& values) {
+    return Store_Text(values, true);
+}
 
 Preferences::Parsed_Store Preferences::Parse_Store_Text(std::string_view text) {
     const auto not_read = [](std::string reason) { return Parsed_Store{false, {}, std::move(reason)}; };

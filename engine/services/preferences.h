@@ -58,6 +58,9 @@ class Preferences : public System {
     };
     // The file's contents as the store reads them: a JSON object of keys.
     static Parsed_Store Parse_Store_Text(std::string_view text);
+    // The values as the store's file would hold them, but on one line with no spaces (a kept
+    // value's line breaks, white space between its tokens, become spaces): a recording's store.
+    static std::string Store_Line(const Map& values);
 
     // A key of the other kind, or of neither kind, reads as missing.
     int Get_Int(std::string_view key, int missing = 0) const;
