@@ -5,7 +5,8 @@ outfit: every shop hat on each stage's head, the trails, and each item's look as
 tools/shop_looks.py), the
 three collectables, the three traps, a roadside obstacle, two kinds of tree, a cloud, the final
 enemy (a ragdoll of jointed bodies, posed by assets/animations/Enemy.json, also written here)
-and the pair of duelling beams; and the colour materials under assets/materials/.
+and the pair of duelling beams; the home stage (the runner in its shop items idling on a stretch of
+road, for the home screen and the shop's preview); and the colour materials under assets/materials/.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
 With --check it writes nothing and exits 1 if a committed prefab differs from what it would write.
@@ -14,7 +15,7 @@ The physics layers named here are declared in assets/scenes/Main.json (Physics_S
 import math
 import sys
 
-from scene_json import comp, finish, mesh, obj, write
+from scene_json import comp, finish, instance, mesh, obj, write
 from shop_looks import HATS, ITEMS, PAINT_SLOTS, SKINS, TRAILS
 
 RUNNER_ANIMATIONS = "animations/Runner.json"
@@ -54,7 +55,7 @@ STAGES = [
 ]
 
 
-def character_model(index, stage):
+def character_model(index, stage, state="Run"):
     bw, bh, bd = stage["body"]
     aw, ah, ad = stage["arm"]
     lw, lh, ld = stage["leg"]
@@ -116,7 +117,7 @@ def character_model(index, stage):
         arm("L", -1), arm("R", 1), leg("L", -1), leg("R", 1),
     ]
     k = stage["scale"]
-    return obj(f"Model_{index}", [comp("Animator", Controller=RUNNER_ANIMATIONS, Default_State="Run")],
+    return obj(f"Model_{index}", [comp("Animator", Controller=RUNNER_ANIMATIONS, Default_State=state)],
                children=children, scale=(k, k, k), active=(index == 0))
 
 
@@ -186,10 +187,10 @@ def trail(look):
     return obj(look["object"], children=stripes, position=(0, 0.35, -0.45), rotation=(0, 180, 0), active=False)
 
 
-def outfit(models):
+def outfit(models, root="@Player/Character"):
     """What the runner wears from the shop: the paint slots over every stage's meshes, and per
-    item its colours, its hat (one per stage) and its trail."""
-    root = "@Player/Character"
+    item its colours, its hat (one per stage) and its trail. root is the object that holds the
+    models and the outfit."""
     slots = {name: [] for name in PAINT_SLOTS}
     for i, model in enumerate(models):
         for path, name in mesh_paths(model, root):
@@ -450,6 +451,59 @@ def cloud():
     ])
 
 
+# --- the home stage ------------------------------------------------------------------------------
+
+# The first level's meadow, so the home screen looks like the game it opens.
+MEADOW = {"ground": (0.45, 0.8, 0.42), "road": (0.28, 0.3, 0.38), "edge": (1.0, 0.42, 0.18)}
+HOME_RUNNER = "@Home_Stage/Stage/Runner"
+
+
+def home_stage():
+    """What the home screen and the shop show behind their panels: the first stage's runner idling
+    on a stretch of road, wearing the shop's items (its own outfit, the same looks as the player's),
+    under the levels' sun. The main scene puts it far from where any level lies; the home screen
+    and the shop frame the runner in a place of their own with a pose camera each."""
+    model = character_model(0, STAGES[0], state="Idle")
+    # Facing the views, which look along +Z like a level's, turned a little so a trail shows beside it.
+    runner = obj("Runner", children=[model, outfit([model], HOME_RUNNER)], rotation=(0, 160, 0))
+    rng_trees = [(-9.0, 6.0, "Round"), (10.5, 12.0, "Pine"), (-12.5, 20.0, "Pine"), (8.5, 27.0, "Round"),
+                 (-8.5, 36.0, "Round"), (13.0, 42.0, "Pine"), (-14.0, 52.0, "Round"), (9.5, 60.0, "Pine"),
+                 (-10.0, 70.0, "Pine"), (12.0, 82.0, "Round"), (-9.0, -8.0, "Pine"), (9.0, -14.0, "Round")]
+    trees = [instance(f"prefabs/Tree_{kind}.json", "Tree", position=(x, 0, z), rotation=(0, (37 * k) % 360, 0))
+             for k, (x, z, kind) in enumerate(rng_trees)]
+    clouds = [instance("prefabs/Cloud.json", "Cloud", position=(x, y, z), scale=(k, k, k))
+              for x, y, z, k in ((-45, 20, 110, 1.3), (50, 16, 150, 1.1), (-70, 24, 190, 1.5), (80, 22, 230, 1.2))]
+    # The road ahead of the runner holds what a run collects: a row of blue balls, a red one, coins.
+    ball = (0.15, 0.5, 1.0)
+    props = [piece(f"Blue_{k}", "Sphere", ball, (-1.7, 0.75, 4.0 + 2.2 * k), (0.6, 0.6, 0.6),
+                   emission=(0.03, 0.12, 0.35)) for k in range(5)]
+    props.append(piece("Red", "Sphere", (1.0, 0.18, 0.22), (1.7, 0.75, 12.0), (0.6, 0.6, 0.6),
+                       emission=(0.35, 0.03, 0.05)))
+    # The coins spin as a level's do.
+    props += [obj(f"Coin_{k}", [mesh("Cylinder", (1.0, 0.78, 0.1), emission=(0.35, 0.22, 0.0)),
+                                comp("Object_Rotator", Rotation=[0, 180, 0])],
+                  position=(1.7, 0.75, 4.0 + 2.5 * k), rotation=(0, 90 + 40 * k, 90), scale=(0.75, 0.12, 0.75))
+              for k in range(3)]
+    stage = obj("Stage", children=[
+        obj("Sun", [comp("Directional_Light", Color=[1, 0.96, 0.88], Intensity=1.05,
+                         Ambient_Color=[0.42, 0.45, 0.55])], rotation=(52, -35, 0)),
+        obj("Ground", [mesh("Box", MEADOW["ground"])], position=(0, -0.55, 120), scale=(240, 1, 400)),
+        obj("Track", [
+            comp("Spline_Path", Points=[[0, 0, -40], [0, 0, 0], [0, 0, 80], [0, 0, 260]]),
+            comp("Spline_Mesh_Tiling", Road_Color=list(MEADOW["road"]) + [1], Edge_Color=list(MEADOW["edge"]) + [1]),
+        ]),
+        obj("Props", children=props),
+        obj("Scenery", children=trees + clouds),
+        runner,
+        # The shop's view: a little lower and nearer than the home's, for the preview window.
+        obj("Preview_Camera", [comp("Camera", Field_Of_View=40)], rotation=(8, 0, 0), active=False),
+    ], active=False)
+    return obj("Home_Stage", [
+        comp("Home_Stage", Stage="@Home_Stage/Stage", Outfit=HOME_RUNNER + "/Outfit", Subject=HOME_RUNNER,
+             Subject_Height=2.3, Subject_Width=1.4, Fill=0.8),
+    ], children=[stage])
+
+
 # --- the final enemy -----------------------------------------------------------------------------
 
 ENEMY_ANIMATIONS = "animations/Enemy.json"
@@ -663,6 +717,7 @@ def main():
         "prefabs/Cloud.json": cloud(),
         "prefabs/Enemy.json": enemy(),
         "prefabs/Projectiles.json": projectiles(),
+        "prefabs/Home_Stage.json": home_stage(),
     }
     documents = {path: prefab(root) for path, root in outputs.items()}
     documents[ENEMY_ANIMATIONS] = enemy_animations()

@@ -17,7 +17,7 @@ void Camera_Control::Awake() {
 }
 
 void Camera_Control::Set_Home_Camera() {
-    Animate_Camera(Home_Camera, 0.5f);
+    if (Home_Camera) Cut_To(*Home_Camera);
 }
 
 void Camera_Control::Set_Game_Camera() {
@@ -26,6 +26,27 @@ void Camera_Control::Set_Game_Camera() {
 
 void Camera_Control::Set_Selected_Camera(engine::Camera* selected_Camera, float duration) {
     Animate_Camera(selected_Camera, duration);
+}
+
+void Camera_Control::Cut_To(const engine::Camera& pose) {
+    Cut_To(pose.Transform().Position(), pose.Transform().Rotation(), pose.Field_Of_View);
+}
+
+void Camera_Control::Cut_To(engine::vec3 position, engine::quat rotation, float field_of_view) {
+    if (!Camera) return;
+    engine::Tweens tweens = engine::Tweens::Of(World());
+    tweens.Kill(Camera->Transform());
+    tweens.Kill(*Camera);
+    Camera->Transform().Set_Position(position);
+    Camera->Transform().Set_Rotation(rotation);
+    Camera->Field_Of_View = field_of_view;
+}
+
+void Camera_Control::Finish_Glides() {
+    if (!Camera) return;
+    engine::Tweens tweens = engine::Tweens::Of(World());
+    tweens.Kill(Camera->Transform(), true);
+    tweens.Kill(*Camera, true);
 }
 
 void Camera_Control::Shake_GameCamera(engine::Transform* shake_transform) {
@@ -44,6 +65,10 @@ void Camera_Control::Shake_Ended() {
 
 void Camera_Control::Animate_Camera(engine::Camera* target, float duration) {
     if (!Camera || !target) return;
+    if (glm::distance(Camera->Transform().Position(), target->Transform().Position()) > Max_Glide_Distance) {
+        Cut_To(*target);
+        return;
+    }
     engine::Tweens tweens = engine::Tweens::Of(World());
     engine::Transform& view = Camera->Transform();
     const engine::Transform& pose = target->Transform();

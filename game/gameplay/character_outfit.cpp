@@ -71,19 +71,48 @@ void Character_Outfit::Item_Changed(const std::string& item_name, Shop_Item::e_I
     if (Find_Look(item_name) >= 0) Apply_In_Use_Items();
 }
 
+void Character_Outfit::Preview_Item(const Shop_Item& item) {
+    preview_ = &item;
+    Apply_In_Use_Items();
+}
+
+void Character_Outfit::End_Preview() {
+    if (!preview_) return;
+    preview_.Reset();
+    Apply_In_Use_Items();
+}
+
+namespace {
+
+bool Share_A_Group(const Shop_Item& a, const Shop_Item& b) {
+    for (const Shop_Item::e_Shop_Toggle_Group g : a.Toggle_Groups)
+        if (b.In_Toggle_Group(g)) return true;
+    return false;
+}
+
+}  // namespace
+
 void Character_Outfit::Apply_In_Use_Items() {
     int skin = -1, hat = -1, trail = -1;
+    const auto wear = [&](const Shop_Item& item) {
+        const int look = Find_Look(item.Item_Name());
+        if (look < 0) return;
+        const Outfit_Look& l = Looks[static_cast<size_t>(look)];
+        if (!l.Colors.empty()) skin = look;
+        if (!l.Hat.empty()) hat = look;
+        if (!l.Trail.empty()) trail = look;
+    };
+    const Shop_Item* preview = preview_.Get();
     if (const Shop_Control* shop = shop_.Get()) {
         for (const Shop_Item* item : shop->Shop_Items()) {
             if (item->State != Shop_Item::e_Item_State::In_Use) continue;
-            const int look = Find_Look(item->Item_Name());
-            if (look < 0) continue;
-            const Outfit_Look& l = Looks[static_cast<size_t>(look)];
-            if (!l.Colors.empty()) skin = look;
-            if (!l.Hat.empty()) hat = look;
-            if (!l.Trail.empty()) trail = look;
+            // What putting the previewed item in use would take off.
+            if (preview && item != preview && Share_A_Group(*item, *preview)) continue;
+            wear(*item);
         }
     }
+    // Over the rest; an item without colours (the default skin) shows what the group took off.
+    if (preview) wear(*preview);
     Paint(skin);
     Show(&Outfit_Look::Hat, hat);
     Show(&Outfit_Look::Trail, trail);

@@ -5,6 +5,10 @@
 // shows effects that leave particles behind the runner. The outfit reads the shop when the
 // level starts and follows its change notices, so an item put in use shows at once.
 //
+// A preview (the shop's, for the item under the finger) wears one more item as if it were put in
+// use: the in-use items sharing a toggle group with it come off and its parts go over the rest.
+// It changes nothing in the shop.
+//
 // Items with no look are ignored. Where several in-use items give the same part of a look
 // (two hats, which share no toggle group, or a hat and a costume's hat), the last of them in
 // shop order is worn; the others stay hidden.
@@ -57,6 +61,10 @@ class Character_Outfit : public engine::Component {
     void Apply_In_Use_Items();
     // The shop's change notice: an item with a look changes what is worn.
     void Item_Changed(const std::string& item_name, Shop_Item::e_Item_State new_state);
+    // Wears item over the in-use set until End_Preview (or another preview); the shop is not touched.
+    void Preview_Item(const Shop_Item& item);
+    void End_Preview();
+    const Shop_Item* Previewed_Item() const { return preview_.Get(); }
 
     // Index into Looks of the look worn for each part, or -1.
     int Worn_Skin() const { return worn_skin_; }
@@ -70,6 +78,7 @@ class Character_Outfit : public engine::Component {
 
     std::vector<engine::vec4> scene_colors_;  // every slot's meshes in order, as the prefab made them
     engine::Ref<Shop_Control> shop_;          // the shop listened to; gone first when the run ends
+    engine::Ref<const Shop_Item> preview_;
     int worn_skin_ = -1;
     int worn_hat_ = -1;
     int worn_trail_ = -1;

@@ -93,6 +93,10 @@ void Enemy::Set_Enable_Animator(bool is_enable) {
 
 void Enemy::MovingEnemy_Follow_Cam_Pos() {
     if (!In_Multipler_Section() || !Quorv::Camera_Control || !Quorv::Camera_Control->Camera) return;
+    // Only the flight of a level in play: once the level has ended (at once after a lost duel,
+    // when the body rests after a won one) the camera belongs to the screens that follow, and the
+    // body left behind would drag the home view back to it every frame.
+    if (!Quorv::Game_Control || !Quorv::Game_Control->Playing) return;
     engine::Transform& cam = Quorv::Camera_Control->Camera->Transform();
     const engine::vec3 at = cam.Position();
     cam.Set_Position(engine::vec3(at.x, at.y, Main_Rigidbody->Transform().Position().z - 15.0f));

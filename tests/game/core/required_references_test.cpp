@@ -33,7 +33,7 @@ engine::Json& Component_At(engine::Json& scene, std::string_view path, std::stri
 // Each of these loaded, and the game then called through the empty reference.
 TEST(Required_References, TheMainSceneWithOneBlankedIsALoadErrorNamingIt) {
     test_support::Temp_Dir assets;
-    for (const char* folder : {"sprites", "sounds", "animations"})
+    for (const char* folder : {"sprites", "sounds", "animations", "prefabs"})
         fs::create_directory_symlink(fs::path(RUNNER_SOURCE_ASSETS_DIR) / folder, assets.Path() / folder);
     fs::create_directory(assets.Path() / "scenes");
     std::ifstream in(fs::path(RUNNER_SOURCE_ASSETS_DIR) / "scenes" / "Main.json");

@@ -119,6 +119,15 @@ class Character_Outfit_Test : public ::testing::Test {
             EXPECT_EQ(Trail_On(t), shown == t) << t;
     }
 
+    // The home stage's runner, once the home screen has shown it.
+    Character_Outfit* Home_Outfit() {
+        engine::Object* o = world_->Find_Path(world_->Main_Scene(), "Home_Stage/Stage/Runner/Outfit");
+        return o ? o->Get_Component<Character_Outfit>() : nullptr;
+    }
+    static std::string Look_Name(const Character_Outfit& o, int look) {
+        return look >= 0 ? o.Looks[static_cast<size_t>(look)].Item_Name : "";
+    }
+
     test::Quiet_Log quiet_;
     fs::path data_;
     std::unique_ptr<test::Headless_World> world_;
@@ -221,6 +230,9 @@ TEST_F(Character_Outfit_Test, IgnoresItemsItHasNoLookFor) {
 // The level unloads with the next one: its outfit leaves the shop's listeners, and a change
 // made afterwards (in the shop between levels) reaches only the new level's outfit.
 TEST_F(Character_Outfit_Test, LeavesTheShopWhenTheLevelUnloads) {
+    test::Step_Frames(*world_, 12);  // the home screen shows, and its runner's outfit listens too
+    Character_Outfit* home = Home_Outfit();
+    ASSERT_NE(home, nullptr);
     const size_t before = shop_->Item_Change_Listener_Count();
     Play_Level();
     EXPECT_EQ(shop_->Item_Change_Listener_Count(), before + 1);
@@ -232,6 +244,71 @@ TEST_F(Character_Outfit_Test, LeavesTheShopWhenTheLevelUnloads) {
     Put_On("Skin_Blue");  // no outfit left to call: nothing may touch the freed level
     Put_On("Hat_Cap");
     EXPECT_EQ(Item("Skin_Blue").State, State::In_Use);
+    // The home runner's outfit still hears every change.
+    EXPECT_EQ(Look_Name(*home, home->Worn_Skin()), "Skin_Blue");
+    EXPECT_EQ(Look_Name(*home, home->Worn_Hat()), "Hat_Cap");
+}
+
+// The home runner wears what is in use and follows the changes, also while a level plays (its
+// stage hidden); the level's outfit beside it is not disturbed.
+TEST_F(Character_Outfit_Test, TheHomeRunnerWearsTheSameAsTheLevels) {
+    Item("Skin_Default").State = State::Owned;
+    Item("Skin_Gold").State = State::In_Use;  // as a save brings it back: no notice
+    test::Step_Frames(*world_, 12);
+    Character_Outfit* home = Home_Outfit();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(Look_Name(*home, home->Worn_Skin()), "Skin_Gold");
+    Play_Level();
+    Character_Outfit* level = At("Character/Outfit").Get_Component<Character_Outfit>();
+    Put_On("Hat_Crown");
+    Put_On("Trail_Fire");
+    for (Character_Outfit* o : {home, level}) {
+        EXPECT_EQ(Look_Name(*o, o->Worn_Skin()), "Skin_Gold");
+        EXPECT_EQ(Look_Name(*o, o->Worn_Hat()), "Hat_Crown");
+        EXPECT_EQ(Look_Name(*o, o->Worn_Trail()), "Trail_Fire");
+    }
+    EXPECT_FALSE(home->Game_Object().Active_In_Hierarchy()) << "the home stage hides while a level plays";
+}
+
+// A preview wears the item as putting it in use would (the in-use items of its toggle groups
+// come off) and over the rest; ending it gives back the in-use set. No state changes, nothing
+// is told to the shop's listeners.
+TEST_F(Character_Outfit_Test, APreviewWearsTheItemOverTheInUseSet) {
+    test::Step_Frames(*world_, 12);
+    Character_Outfit* home = Home_Outfit();
+    ASSERT_NE(home, nullptr);
+    Put_On("Skin_Blue");
+    Put_On("Hat_Crown");
+    const std::string saved = shop_->Get_Save_Data();
+    const struct {
+        const char* item;
+        const char* skin;
+        const char* hat;
+        const char* trail;
+    } cases[] = {
+        {"Skin_Ninja", "Skin_Ninja", "Hat_Crown", "Trail_Default"},
+        {"Skin_Default", "", "Hat_Crown", "Trail_Default"},    // the default skin takes the blue off
+        {"Hat_Cap", "Skin_Blue", "Hat_Cap", "Trail_Default"},  // over the crown, later in the shop
+        {"Trail_Rainbow", "Skin_Blue", "Hat_Crown", "Trail_Rainbow"},
+        {"Costume_Wizard", "Costume_Wizard", "Costume_Wizard", "Costume_Wizard"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        home->Preview_Item(Item(c.item));
+        EXPECT_EQ(Look_Name(*home, home->Worn_Skin()), c.skin);
+        EXPECT_EQ(Look_Name(*home, home->Worn_Hat()), c.hat);
+        EXPECT_EQ(Look_Name(*home, home->Worn_Trail()), c.trail);
+    }
+    EXPECT_EQ(shop_->Get_Save_Data(), saved);
+    EXPECT_EQ(Item("Skin_Ninja").State, State::Level_Locked);
+    EXPECT_EQ(Item("Costume_Wizard").State, State::RV_Locked);
+    // A notice while previewing keeps the preview on top.
+    Put_On("Trail_Fire");
+    EXPECT_EQ(Look_Name(*home, home->Worn_Skin()), "Costume_Wizard");
+    home->End_Preview();
+    EXPECT_EQ(Look_Name(*home, home->Worn_Skin()), "Skin_Blue");
+    EXPECT_EQ(Look_Name(*home, home->Worn_Hat()), "Hat_Crown");
+    EXPECT_EQ(Look_Name(*home, home->Worn_Trail()), "Trail_Fire");
 }
 
 // A look's object that the scene does not give is a load error naming the file, the object and

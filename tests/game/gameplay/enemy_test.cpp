@@ -151,7 +151,7 @@ TEST(Enemy, Comes_To_Rest_Once_Completing_Then_Finishing_The_Level) {
     EXPECT_EQ(e.enemy->Get_Triggered_Multipler_Number(), 0);
 }
 
-TEST(Enemy, Never_Armed_Never_Completes_And_Trails_The_Camera_Only_In_The_Multiplier_Run) {
+TEST(Enemy, Never_Armed_Never_Completes_And_Trails_The_Camera_Only_In_The_Multiplier_Run_Of_A_Level_In_Play) {
     Enemy_Level e;
     e.run.main_camera->Transform().Set_Position(vec3(3.0f, 7.0f, 0.0f));
     for (e_Level_Section s : {e_Level_Section::Run_Section, e_Level_Section::Final_Fight_Section,
@@ -161,12 +161,19 @@ TEST(Enemy, Never_Armed_Never_Completes_And_Trails_The_Camera_Only_In_The_Multip
         EXPECT_FLOAT_EQ(e.run.main_camera->Transform().Position().z, 0.0f) << static_cast<int>(s);
     }
     e.Multiplier_Run();  // a lost duel: the section changes, the enemy is never armed
+    e.run.game->Playing = true;
     e.run.Step(300);
     EXPECT_EQ(e.done.Count, 0);
     const vec3 cam = e.run.main_camera->Transform().Position();
     EXPECT_FLOAT_EQ(cam.x, 3.0f);
     EXPECT_FLOAT_EQ(cam.y, 7.0f);
     EXPECT_FLOAT_EQ(cam.z, e.torso->Transform().Position().z - 15.0f);
+    // The level has ended (a lost duel ends it at once): the screens after it own the camera,
+    // and the body left behind no longer pulls it back.
+    e.run.game->Playing = false;
+    e.run.main_camera->Transform().Set_Position(vec3(-3000.0f, 7.0f, -20.0f));
+    e.run.Step(30);
+    EXPECT_FLOAT_EQ(e.run.main_camera->Transform().Position().z, -20.0f);
 }
 
 TEST(Enemy, Safeguards_End_A_Flight_That_Would_Never_Rest) {
