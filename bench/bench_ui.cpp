@@ -20,6 +20,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/quorv.h"
+#include "game/ui/home_screen.h"
+#include "game/ui/ui_control.h"
 
 namespace {
 
@@ -175,6 +178,29 @@ void BM_UI_Layout_And_Hit_Test_Main_Scene(benchmark::State& state) {
     state.counters["nodes"] = double(ui.Layout({1080, 1920}).size());
 }
 BENCHMARK(BM_UI_Layout_And_Hit_Test_Main_Scene);
+
+// The home screen held up (as the shop holds it), its stage showing: the runner idling, the coins
+// spinning, the trail emitting, the window watching the screen's size.
+void BM_Home_Screen_Frame(benchmark::State& state) {
+    engine::Log::Set_Console(false);
+    Quorv::Clear();
+    bench::Headless_World w;
+    if (!Load_Main_Scene(w, state)) return;
+    for (int i = 0; i < 10; ++i) w.Step(1.0f / 60);
+    Home_Screen* home = Quorv::UI_Control ? Quorv::UI_Control->Home_Screen : nullptr;
+    if (!home || !home->Game_Object().Active_In_Hierarchy()) {
+        state.SkipWithError("the home screen is not up");
+        return;
+    }
+    home->Hold_Auto_Play();
+    for (int i = 0; i < 120; ++i) w.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) w.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] =
+        double(bench::Allocation_Count() - before) / double(std::max<std::int64_t>(state.iterations(), 1));
+    Quorv::Clear();
+}
+BENCHMARK(BM_Home_Screen_Frame);
 
 }  // namespace
 
