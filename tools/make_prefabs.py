@@ -173,21 +173,23 @@ def mesh_paths(node, path):
         yield from mesh_paths(child, here)
 
 
-def trail(look):
+def trail(look, streak=None):
     """One world-space emitter per stripe, low behind the runner and blowing back, so the
-    particles it leaves make a streak along the track."""
+    particles it leaves make a streak along the track. A runner standing still (the home
+    stage's) blows them back faster, so they streak `streak` units behind it as if it ran."""
+    speed = streak / look["lifetime"] if streak else look["speed"]
     stripes = []
     for k, (x, start, end, size) in enumerate(look["stripes"]):
         stripes.append(obj(f"Stripe_{k}", [
             comp("Particle_Effect", Play_On_Start=True, Rate=look["rate"], Duration=0, Lifetime=look["lifetime"],
-                 Speed=look["speed"], Spread=look["spread"], Size=size, Start_Color=list(start),
+                 Speed=speed, Spread=look["spread"], Size=size, Start_Color=list(start),
                  End_Color=list(end), Gravity=look["gravity"],
                  Max_Particles=int(math.ceil(look["rate"] * look["lifetime"] * 1.25)) + 4),
         ], position=(x, 0, 0)))
     return obj(look["object"], children=stripes, position=(0, 0.35, -0.45), rotation=(0, 180, 0), active=False)
 
 
-def outfit(models, root="@Player/Character"):
+def outfit(models, root="@Player/Character", streak=None):
     """What the runner wears from the shop: the paint slots over every stage's meshes, and per
     item its colours, its hat (one per stage) and its trail. root is the object that holds the
     models and the outfit."""
@@ -209,7 +211,7 @@ def outfit(models, root="@Player/Character"):
         looks.append(look)
     return obj("Outfit", [
         comp("Character_Outfit", Paint_Slots=[{"Name": n, "Meshes": slots[n]} for n in PAINT_SLOTS], Looks=looks),
-    ], children=[trail(TRAILS[item]) for item in ITEMS if item in TRAILS])
+    ], children=[trail(TRAILS[item], streak) for item in ITEMS if item in TRAILS])
 
 
 def burst(color_from, color_to, count, speed, spread, lifetime, size, gravity=0.0):
@@ -464,8 +466,9 @@ def home_stage():
     under the levels' sun. The main scene puts it far from where any level lies; the home screen
     and the shop frame the runner in a place of their own with a pose camera each."""
     model = character_model(0, STAGES[0], state="Idle")
-    # Facing the views, which look along +Z like a level's, turned a little so a trail shows beside it.
-    runner = obj("Runner", children=[model, outfit([model], HOME_RUNNER)], rotation=(0, 160, 0))
+    # Facing the views, which look along +Z like a level's, turned so that a trail streams out
+    # beside it.
+    runner = obj("Runner", children=[model, outfit([model], HOME_RUNNER, streak=3.0)], rotation=(0, 140, 0))
     rng_trees = [(-9.0, 6.0, "Round"), (10.5, 12.0, "Pine"), (-12.5, 20.0, "Pine"), (8.5, 27.0, "Round"),
                  (-8.5, 36.0, "Round"), (13.0, 42.0, "Pine"), (-14.0, 52.0, "Round"), (9.5, 60.0, "Pine"),
                  (-10.0, 70.0, "Pine"), (12.0, 82.0, "Round"), (-9.0, -8.0, "Pine"), (9.0, -14.0, "Round")]

@@ -31,6 +31,7 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/gameplay/camera_control.h"
+#include "game/gameplay/character_outfit.h"
 #include "game/gameplay/player_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_screen.h"
@@ -60,6 +61,9 @@ bool Cap_Red(int r, int g, int b) {
 }
 bool Ninja_Black(int r, int g, int b) {
     return r < 45 && g < 45 && b < 55;
+}
+bool Stripe_Violet(int r, int g, int b) {
+    return r > 110 && g < 90 && b > 190;
 }
 bool Crown_Gold(int r, int g, int b) {
     return r > 220 && g > 170 && b < 110;
@@ -112,15 +116,17 @@ class Home_Stage_Shots : public ::testing::Test {
         item.State = State::Owned;
         item.Item_Button_Clicked();
     }
-    // The share of an element's screen rectangle, shrunk by a margin, for which is(r, g, b) holds.
+    // The share of an element's screen rectangle (or of a part of it, in fractions of its width
+    // and height from its top left) for which is(r, g, b) holds.
     template <class Pred>
-    double Share_In(const engine::Image_Data& img, const std::string& path, Pred is) {
-        const engine::vec2 c = test::Centre(At(path));  // lays the UI out first
-        (void)c;
+    double Share_In(const engine::Image_Data& img, const std::string& path, Pred is, float x0 = 0,
+                    float y0 = 0, float x1 = 1, float y1 = 1) {
+        test::Centre(At(path));  // lays the UI out first
         const engine::UI_Rect r = engine::Rect_Transform::Of(At(path)).Screen_Rect();
         const engine::Screen& s = engine::Screen::Of(*world_);
-        return test::Share(img, r.Min.x / float(s.Width), r.Min.y / float(s.Height), r.Max.x / float(s.Width),
-                           r.Max.y / float(s.Height), is);
+        const auto x = [&](float f) { return (r.Min.x + f * r.Width()) / float(s.Width); };
+        const auto y = [&](float f) { return (r.Min.y + f * r.Height()) / float(s.Height); };
+        return test::Share(img, x(x0), y(y0), x(x1), y(y1), is);
     }
     // The home screen presses play by itself; the first level loads and plays.
     void Play_Level() {
@@ -266,17 +272,26 @@ TEST_F(Home_Stage_Shots, TheShopPreviewsTheCardUnderTheFinger) {
     EXPECT_GT(Share_In(Shot("shop_preview_ninja_released"), window, Ninja_Black), 0.03)
         << "the last card stays on";
 
-    // The crown, at the list's far end, over the ninja skin that is not in use: the green shirt
-    // comes back under the crown.
+    // The crown, at the list's far end, over what is in use: the green shirt is back under it.
     for (int i = 0;
          i < 4 && !test::On_Screen(*world_, test::Shop_Button_For(*shop, "Hat_Crown")->Game_Object()); ++i)
         test::Drag_List(*world_, *shop, -700.0f);
+    // A trail streams out beside the runner standing in the window.
+    Shop_Item_Button* rainbow = test::Shop_Button_For(*shop, "Trail_Rainbow");
+    engine::Push_Pointer_Down(*world_, test::Centre(rainbow->Game_Object()));
+    Step(45);  // the particles take their lifetime to reach back
+    const engine::Image_Data streaked = Shot("shop_preview_rainbow");
+    EXPECT_GT(Share_In(streaked, window, Stripe_Violet), 0.002);
+    EXPECT_LT(Share_In(plain, window, Stripe_Violet), 0.0005);
+    engine::Push_Pointer_Up(*world_, test::Centre(rainbow->Game_Object()));
+    Step(2);
     Shop_Item_Button* crown = test::Shop_Button_For(*shop, "Hat_Crown");
     engine::Push_Pointer_Down(*world_, test::Centre(crown->Game_Object()));
     Step(2);
     const engine::Image_Data crowned = Shot("shop_preview_crown");
-    // The coins on the road are gold too: the crown adds to them.
-    EXPECT_GT(Share_In(crowned, window, Crown_Gold), Share_In(plain, window, Crown_Gold) + 0.002);
+    // Over the runner's head, clear of the spinning coins beside it.
+    EXPECT_GT(Share_In(crowned, window, Crown_Gold, 0.35f, 0.0f, 0.65f, 0.35f), 0.02);
+    EXPECT_LT(Share_In(plain, window, Crown_Gold, 0.35f, 0.0f, 0.65f, 0.35f), 0.002);
     EXPECT_GT(Share_In(crowned, window, Rookie_Green), 0.03);
     engine::Push_Pointer_Up(*world_, test::Centre(crown->Game_Object()));
     Step(2);
@@ -284,8 +299,11 @@ TEST_F(Home_Stage_Shots, TheShopPreviewsTheCardUnderTheFinger) {
     test::Tap(*world_, At("Shop_UI/Shop_Screen/Close_Button"));
     Step(2);
     EXPECT_EQ(Quorv::Shop_Control->Get_Save_Data(), saved);
+    EXPECT_EQ(At("Home_Stage/Stage/Runner/Outfit").Get_Component<Character_Outfit>()->Previewed_Item(),
+              nullptr);
     const engine::Image_Data home = Shot("shop_preview_closed_home");
-    EXPECT_LT(std::abs(Share_In(home, spot, Crown_Gold) - Share_In(before, spot, Crown_Gold)), 0.001);
+    EXPECT_LT(Share_In(home, spot, Crown_Gold, 0.35f, 0.0f, 0.65f, 0.4f),
+              Share_In(before, spot, Crown_Gold, 0.35f, 0.0f, 0.65f, 0.4f) + 0.002);
     EXPECT_GT(Share_In(home, spot, Rookie_Green), 0.01);
 }
 
