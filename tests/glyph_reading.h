@@ -136,7 +136,10 @@ inline std::vector<Mask> Split_Glyphs(const Mask& fill) {
         for (int y = 0; x < fill.Width && y < fill.Height && !ink; ++y) ink = fill.At(x, y) > Ink;
         if (ink && start < 0) start = x;
         if (!ink && start >= 0) {
-            glyphs.push_back(Crop_To_Grid(fill, Ink_Box(fill, start, x)));
+            // Specks (an edge's stray pixels) are no glyph.
+            const Box b = Ink_Box(fill, start, x);
+            if (b.Y1 - b.Y0 > fill.Height / 5 && b.X1 - b.X0 > fill.Height / 10)
+                glyphs.push_back(Crop_To_Grid(fill, b));
             start = -1;
         }
     }
