@@ -13,8 +13,8 @@ in (tools/shop_looks.py); and the HUD's pause button and the resume button's pla
 
 Run from anywhere: python3 tools/make_ui_sprites.py. Deterministic: the same pixels on every run.
 With --check it writes nothing and exits 1 if a committed image's pixels differ from what it
-would write (compared decoded, so another zlib's compression does not count; the labels' pixels
-within a few levels, as another FreeType antialiases an edge a little differently).
+would write (compared decoded, so another zlib's compression does not count; the labels' edges
+within a quarter of a pixel, as another FreeType antialiases an edge a little differently).
 """
 import math
 import os
