@@ -111,16 +111,19 @@ void Game_Screen::Pause_Button_Clicked() {
 }
 
 void Game_Screen::Coin_Bumper() {
-    if (Coins_Indicator) CollectItem_Bumper(Coins_Indicator->Transform());
+    if (Coins_Indicator) CollectItem_Bumper(Coins_Indicator->Transform(), coins_bump_);
 }
 void Game_Screen::BlueBall_Bumper() {
-    if (BlueBall_Indicator) CollectItem_Bumper(BlueBall_Indicator->Transform());
+    if (BlueBall_Indicator) CollectItem_Bumper(BlueBall_Indicator->Transform(), blue_ball_bump_);
 }
 void Game_Screen::RedBall_Bumper() {
-    if (RedBall_Indicator) CollectItem_Bumper(RedBall_Indicator->Transform());
+    if (RedBall_Indicator) CollectItem_Bumper(RedBall_Indicator->Transform(), red_ball_bump_);
 }
 
-void Game_Screen::CollectItem_Bumper(engine::Transform& bump_transform) {
+void Game_Screen::CollectItem_Bumper(engine::Transform& bump_transform, engine::Tween& running) {
+    running.Kill();
+    bump_transform.Set_Local_Scale(engine::vec3(1.0f));
     engine::Tweens tweens = engine::Tweens::Of(World());
-    tweens.Sequence().Insert(0.0f, tweens.Punch_Scale(bump_transform, engine::vec3(0.5f), 0.2f, 10, 1.0f));
+    running = tweens.Sequence().Insert(
+        0.0f, tweens.Punch_Scale(bump_transform, engine::vec3(0.5f), 0.2f, 10, 1.0f));
 }

@@ -5,6 +5,7 @@
 // the pause button, whose click goes to the Pause_Control (which also shows and hides it).
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "engine/tween/tween.h"
 #include "game/ui/screen_callbacks.h"
 
 namespace engine {
@@ -53,7 +54,13 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     void Reflect(engine::Fields& f) override;
 
   private:
-    // Each call adds its own punch; earlier ones on the same object keep running.
-    void CollectItem_Bumper(engine::Transform& bump_transform);
+    // Each call stops the counter's running punch and starts a new one from the rest scale (1):
+    // punches that each began from an earlier one's mid-swing scale would leave the counter
+    // enlarged, shrunk to nothing or turned over.
+    void CollectItem_Bumper(engine::Transform& bump_transform, engine::Tween& running);
     void Update_Text_Scale();
+
+    engine::Tween coins_bump_;
+    engine::Tween blue_ball_bump_;
+    engine::Tween red_ball_bump_;
 };
