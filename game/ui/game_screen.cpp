@@ -10,6 +10,8 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/flow/pause_control.h"
+#include "game/ui/floating_text.h"
+#include "game/ui/hit_flash.h"
 #include "game/ui/progress_bar.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Screen);
@@ -46,10 +48,13 @@ void Game_Screen::Reflect(engine::Fields& f) {
         .Method<&Game_Screen::Next_Button_Clicked>("Next_Button_Clicked", this)
         .Method<&Game_Screen::Start_Button_Clicked>("Start_Button_Clicked", this)
         .Method<&Game_Screen::Pause_Button_Clicked>("Pause_Button_Clicked", this);
+    f.Field("Hit_Flash", Hit_Flash).Field("Floating_Text", Floating_Text);
 }
 
 void Game_Screen::Show() {
     Game_Object().Set_Active(true);
+    // Nothing from the last level floats on into this one.
+    if (Floating_Text) Floating_Text->Clear();
 }
 void Game_Screen::Hide() {
     Game_Object().Set_Active(false);
@@ -126,4 +131,13 @@ void Game_Screen::CollectItem_Bumper(engine::Transform& bump_transform, engine::
     engine::Tweens tweens = engine::Tweens::Of(World());
     running = tweens.Sequence().Insert(
         0.0f, tweens.Punch_Scale(bump_transform, engine::vec3(0.5f), 0.2f, 10, 1.0f));
+}
+
+void Game_Screen::Trap_Hit_Feedback(int balls_lost) {
+    if (Hit_Flash) Hit_Flash->Flash();
+    if (Floating_Text) Floating_Text->Show_Loss(balls_lost);
+}
+
+void Game_Screen::BlueBall_Gain_Feedback(int amount) {
+    if (Floating_Text) Floating_Text->Show_Gain(amount);
 }

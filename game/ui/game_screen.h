@@ -12,6 +12,8 @@ namespace engine {
 class Object;
 class UI_Text;
 }  // namespace engine
+class Floating_Text;
+class Hit_Flash;
 class Pause_Control;
 class Progress_Bar;
 
@@ -26,6 +28,9 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     engine::Object* Tap_To_Start_Button = nullptr;
     // Optional: a HUD without one has no pause.
     ::Pause_Control* Pause_Control = nullptr;
+    // Optional: without them a trap hit and a row of pickups show in the counters only.
+    ::Hit_Flash* Hit_Flash = nullptr;
+    ::Floating_Text* Floating_Text = nullptr;
     // Kept after a click: a later click without a new show calls them again.
     engine::Action Rotate_Clicked_Callback;
     engine::Action Next_Clicked_Callback;
@@ -50,6 +55,10 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     void Coin_Bumper();
     void BlueBall_Bumper();
     void RedBall_Bumper();
+    // A trap hit that cost balls_lost blue balls: a flash, and "-N" when it cost any.
+    void Trap_Hit_Feedback(int balls_lost);
+    // Blue balls one pickup added: "+N", summed over a row taken in quick succession.
+    void BlueBall_Gain_Feedback(int amount);
 
     void Reflect(engine::Fields& f) override;
 
