@@ -72,7 +72,7 @@ void HUD_Frame(benchmark::State& state) {
         hud.RedBall_Bumper();
         // Rows of 40 pickups with a gap, so gain texts start, sum and fly off.
         if (frame % 60 < 40) hud.BlueBall_Gain_Feedback(3);
-        if (frame % 30 == 0) hud.Trap_Hit_Feedback(frame % 90 + 1);
+        if (frame % 30 == 0) hud.Trap_Hit_Feedback(frame % 90 + 1, engine::vec3(0.0f));
         bar.Set_Progress(static_cast<float>(frame % 600) / 600.0f);
         if (frame % 90 == 0) popup.Show_Mesage("NOT ENOUGH COINS!");
         world.Step(1.0f / 60);

@@ -90,7 +90,8 @@ void Character_Control::OnTrigger_Obstacle(int lose_amount) {
     ++Obstacle_Hit_Count;
     const int before = Carried_Blue_Balls();
     if (Quorv::Game_Control) Quorv::Game_Control->Lose_BlueBall(lose_amount);
-    if (Game_Screen* hud = HUD()) hud->Trap_Hit_Feedback(before - Carried_Blue_Balls());
+    if (Game_Screen* hud = HUD())
+        hud->Trap_Hit_Feedback(before - Carried_Blue_Balls(), Transform().Position());
 }
 
 void Character_Control::Scale_Holding_Ball() {

@@ -14,9 +14,10 @@
 ENGINE_REGISTER_COMPONENT(Floating_Text);
 
 namespace {
-constexpr float Pop_Time = 0.12f;    // the first grow-and-settle, seconds
-constexpr float Pop_Scale = 1.35f;   // how large a text pops in
-constexpr float Hold_Share = 0.45f;  // of its life a text shows fully before it fades
+constexpr float Pop_Time = 0.12f;     // the first grow-and-settle, seconds
+constexpr float Pop_Scale = 1.35f;    // how large a text pops in
+constexpr float Hold_Share = 0.45f;   // of its life a text shows fully before it fades
+constexpr float Edge_Margin = 0.15f;  // a loss's anchor keeps this share of the width from an edge
 }  // namespace
 
 void Floating_Text::Reflect(engine::Fields& f) {
@@ -59,10 +60,10 @@ int Floating_Text::Take_Slot() {
     return oldest;
 }
 
-void Floating_Text::Start(int slot, int amount, bool gain) {
+void Floating_Text::Start(int slot, int amount, bool gain, engine::vec2 anchor) {
     Slot& s = slots_[static_cast<size_t>(slot)];
     if (slot == gain_slot_) gain_slot_ = -1;
-    s = Slot{0.0f, 0.0f, amount, gain, gain ? Gain_Anchor : Loss_Anchor, gain ? Gain_Offset : Loss_Offset};
+    s = Slot{0.0f, 0.0f, amount, gain, anchor, gain ? Gain_Offset : Loss_Offset};
     engine::UI_Text& text = *Texts[static_cast<size_t>(slot)];
     text.Color = gain ? Gain_Color : Loss_Color;
     text.Set_Number(amount, gain ? "+" : "-");
@@ -84,13 +85,15 @@ void Floating_Text::Show_Gain(int amount) {
         }
     }
     const int slot = Take_Slot();
-    Start(slot, amount, true);
+    Start(slot, amount, true, Gain_Anchor);
     gain_slot_ = slot;
 }
 
-void Floating_Text::Show_Loss(int amount) {
+void Floating_Text::Show_Loss(int amount, float x_share) {
     if (amount <= 0 || slots_.empty()) return;
-    Start(Take_Slot(), amount, false);
+    engine::vec2 anchor = Loss_Anchor;
+    if (x_share >= 0.0f && x_share <= 1.0f) anchor.x = std::clamp(x_share, Edge_Margin, 1.0f - Edge_Margin);
+    Start(Take_Slot(), amount, false, anchor);
 }
 
 void Floating_Text::Clear() {

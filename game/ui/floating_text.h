@@ -28,7 +28,9 @@ class Floating_Text : public engine::Component {
     float Merge_Time = 0.35f;  // a gain this soon after the last adds to its text
 
     void Show_Gain(int amount);
-    void Show_Loss(int amount);
+    // x_share: where across the HUD it stands (0 left, 1 right), kept clear of the edges;
+    // outside 0..1 (or not a number) it stands at Loss_Anchor.
+    void Show_Loss(int amount, float x_share = -1.0f);
     // Every text gone at once.
     void Clear();
     // Texts in flight, and the amount one of them shows (tests and screenshots).
@@ -49,7 +51,7 @@ class Floating_Text : public engine::Component {
         engine::vec2 Offset{0.0f};
     };
     int Take_Slot();
-    void Start(int slot, int amount, bool gain);
+    void Start(int slot, int amount, bool gain, engine::vec2 anchor);
     void Place(int slot);
 
     std::vector<Slot> slots_;  // one per text, sized at creation

@@ -1,15 +1,19 @@
 #include "game/ui/game_screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/flow/pause_control.h"
+#include "game/gameplay/camera_control.h"
 #include "game/ui/floating_text.h"
 #include "game/ui/hit_flash.h"
 #include "game/ui/progress_bar.h"
@@ -133,9 +137,20 @@ void Game_Screen::CollectItem_Bumper(engine::Transform& bump_transform, engine::
         0.0f, tweens.Punch_Scale(bump_transform, engine::vec3(0.5f), 0.2f, 10, 1.0f));
 }
 
-void Game_Screen::Trap_Hit_Feedback(int balls_lost) {
+void Game_Screen::Trap_Hit_Feedback(int balls_lost, engine::vec3 runner_at) {
     if (Hit_Flash) Hit_Flash->Flash();
-    if (Floating_Text) Floating_Text->Show_Loss(balls_lost);
+    if (Floating_Text) Floating_Text->Show_Loss(balls_lost, Screen_Share_X(runner_at));
+}
+
+float Game_Screen::Screen_Share_X(engine::vec3 world_point) {
+    const engine::Camera* camera = Quorv::Camera_Control ? Quorv::Camera_Control->Camera : nullptr;
+    if (!camera) return -1.0f;
+    const engine::Screen& screen = engine::Screen::Of(World());
+    const float aspect = static_cast<float>(screen.Width) / static_cast<float>(std::max(screen.Height, 1));
+    const glm::vec4 clip =
+        camera->Projection_Matrix(aspect) * camera->View_Matrix() * glm::vec4(world_point, 1.0f);
+    if (clip.w <= 0.0f) return -1.0f;  // behind the camera
+    return 0.5f + 0.5f * clip.x / clip.w;
 }
 
 void Game_Screen::BlueBall_Gain_Feedback(int amount) {

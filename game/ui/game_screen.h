@@ -5,6 +5,7 @@
 // the pause button, whose click goes to the Pause_Control (which also shows and hides it).
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/tween/tween.h"
 #include "game/ui/screen_callbacks.h"
 
@@ -55,8 +56,9 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     void Coin_Bumper();
     void BlueBall_Bumper();
     void RedBall_Bumper();
-    // A trap hit that cost balls_lost blue balls: a flash, and "-N" when it cost any.
-    void Trap_Hit_Feedback(int balls_lost);
+    // A trap hit that cost balls_lost blue balls: a flash, and "-N" above the runner (at
+    // runner_at in the world) when it cost any.
+    void Trap_Hit_Feedback(int balls_lost, engine::vec3 runner_at);
     // Blue balls one pickup added: "+N", summed over a row taken in quick succession.
     void BlueBall_Gain_Feedback(int amount);
 
@@ -68,6 +70,8 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     // enlarged, shrunk to nothing or turned over.
     void CollectItem_Bumper(engine::Transform& bump_transform, engine::Tween& running);
     void Update_Text_Scale();
+    // Where a world point stands across the screen (0 left, 1 right); -1 when it cannot be seen.
+    float Screen_Share_X(engine::vec3 world_point);
 
     engine::Tween coins_bump_;
     engine::Tween blue_ball_bump_;

@@ -1,6 +1,8 @@
 // The HUD's feel pieces: the floating "+N" / "-N" texts and the hit flash.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -101,6 +103,20 @@ TEST_F(Floating_Text_Test, With_Every_Text_In_Flight_The_Oldest_Is_Taken_Again_A
     EXPECT_TRUE(Shown().empty());
     floating->Show_Gain(5);  // a gain after a clear starts afresh
     EXPECT_EQ(Shown(), std::vector<std::string>{"+5"});
+}
+
+TEST_F(Floating_Text_Test, A_Loss_Stands_Over_The_Runner_Kept_Clear_Of_The_Edges) {
+    struct Case {
+        float x_share, expected;
+    };
+    for (const Case c : {Case{0.62f, 0.62f}, Case{0.02f, 0.15f}, Case{0.97f, 0.85f}, Case{-1.0f, 0.5f},
+                         Case{1.6f, 0.5f}, Case{std::nanf(""), 0.5f}}) {
+        floating->Clear();
+        floating->Show_Loss(2, c.x_share);
+        ASSERT_EQ(Shown(), std::vector<std::string>{"-2"});
+        EXPECT_FLOAT_EQ(Showing("-2")->Rect().Anchor_Min.x, c.expected) << c.x_share;
+        EXPECT_FLOAT_EQ(Showing("-2")->Rect().Anchor_Min.y, floating->Loss_Anchor.y);
+    }
 }
 
 TEST(Hit_Flash_Test, A_Flash_Shows_At_Once_And_Is_Gone_After_Its_Fade) {
