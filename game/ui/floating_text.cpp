@@ -128,7 +128,7 @@ void Floating_Text::Place(int slot) {
         text.Cross_Fade_Alpha(0.0f, 0.0f, false);
         return;
     }
-    const float p = std::clamp(s.Age / Life, 0.0f, 1.0f);
+    const float p = Life > 0.0f ? std::clamp(s.Age / Life, 0.0f, 1.0f) : 1.0f;
     const float rise = Rise * (1.0f - (1.0f - p) * (1.0f - p));  // quick at first, then easing off
     const float alpha = p < Hold_Share ? 1.0f : 1.0f - (p - Hold_Share) / (1.0f - Hold_Share);
     const float pop = s.Age < Pop_Time ? Pop_Scale - (Pop_Scale - 1.0f) * (s.Age / Pop_Time) : 1.0f;

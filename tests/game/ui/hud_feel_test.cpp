@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/data_check.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -117,6 +118,20 @@ TEST_F(Floating_Text_Test, A_Loss_Stands_Over_The_Runner_Kept_Clear_Of_The_Edges
         EXPECT_FLOAT_EQ(Showing("-2")->Rect().Anchor_Min.x, c.expected) << c.x_share;
         EXPECT_FLOAT_EQ(Showing("-2")->Rect().Anchor_Min.y, floating->Loss_Anchor.y);
     }
+}
+
+TEST(Floating_Text_Data, Texts_Are_Needed_And_A_Life_Above_Zero) {
+    test::UI_Test_World ui;
+    auto& floating = ui.Element("Floating_Text").Add_Component<Floating_Text>();
+    floating.Life = 0.0f;
+    engine::Data_Check check;
+    floating.Check_Data(check);
+    ASSERT_EQ(check.Problems().size(), 2u);
+    EXPECT_EQ(check.Problems()[0].Field, "Texts");
+    EXPECT_EQ(check.Problems()[1].Field, "Life");
+    floating.Show_Gain(3);  // with nothing to show it does nothing
+    floating.Show_Loss(3);
+    EXPECT_EQ(floating.Live_Count(), 0);
 }
 
 TEST(Hit_Flash_Test, A_Flash_Shows_At_Once_And_Is_Gone_After_Its_Fade) {
