@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -34,9 +35,9 @@ using test::Share;
 bool White(int r, int g, int b) {
     return r > 225 && g > 225 && b > 225;
 }
-// The gain's pale blue.
+// The gain's pale blue (153, 217, 255), apart from the sky's horizon and the balls' deep blue.
 bool Gain_Blue(int r, int g, int b) {
-    return b > 220 && g > 180 && r > 120 && r < 200;
+    return std::abs(r - 153) < 22 && std::abs(g - 217) < 18 && b > 235;
 }
 // The loss's red, bright and far from the flash's wash.
 bool Loss_Red(int r, int g, int b) {
@@ -144,9 +145,10 @@ TEST_F(HUD_Feel_Shots, ATrapHitFlashesShowsWhatItCostAndShakesTheView) {
     // The whole view turns red for a moment and is back to itself within half a second.
     EXPECT_GT(Redness(hit, 0.0f, 0.3f, 1.0f, 0.9f), Redness(before, 0.0f, 0.3f, 1.0f, 0.9f) + 25.0);
     EXPECT_LT(Redness(after, 0.0f, 0.3f, 1.0f, 0.9f), Redness(before, 0.0f, 0.3f, 1.0f, 0.9f) + 5.0);
-    // "-N" stands above the runner.
+    // "-N" stands above the runner (red balls in the box could only add to it), and is gone a
+    // second later.
     EXPECT_GT(Share(hit, 0.3f, 0.2f, 0.7f, 0.36f, Loss_Red), 0.01);
-    EXPECT_LT(Share(after, 0.3f, 0.2f, 0.7f, 0.36f, Loss_Red), 0.002);
+    EXPECT_EQ(hud->Floating_Text->Live_Count(), 0);
     // The view itself shakes, not only the anchor it follows.
     EXPECT_GT(furthest, 0.05f);
 }
