@@ -18,7 +18,7 @@ class Floating_Text : public engine::Component {
     // Where a text starts: a point of the HUD's rectangle (shares of its width and height from
     // its bottom left), then an offset in canvas units.
     engine::vec2 Gain_Anchor{0.154f, 1.0f};
-    engine::vec2 Gain_Offset{0.0f, -360.0f};
+    engine::vec2 Gain_Offset{0.0f, -440.0f};
     engine::vec2 Loss_Anchor{0.5f, 0.7f};
     engine::vec2 Loss_Offset{0.0f, 0.0f};
     engine::vec4 Gain_Color{0.6f, 0.85f, 1.0f, 1.0f};

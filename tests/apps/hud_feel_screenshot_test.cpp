@@ -104,7 +104,7 @@ TEST_F(HUD_Feel_Shots, ARowOfBlueBallsKeepsTheCountersInTheirPanelsAndSumsItsGai
     EXPECT_GT(Share(row, 0.0f, 0.03f, 1.0f, 0.085f, White), 0.004);
     EXPECT_LT(Share(row, 0.0f, 0.095f, 1.0f, 0.11f, White), 0.001);
     // The row's summed "+N" stands under the blue-ball counter.
-    EXPECT_GT(Share(row, 0.02f, 0.14f, 0.3f, 0.22f, Gain_Blue), 0.01);
+    EXPECT_GT(Share(row, 0.02f, 0.17f, 0.3f, 0.27f, Gain_Blue), 0.01);
 }
 
 TEST_F(HUD_Feel_Shots, ATrapHitFlashesShowsWhatItCostAndShakesTheView) {
