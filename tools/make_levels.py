@@ -369,7 +369,9 @@ def scenery(level_index, curve):
 # --- the finale beyond the end of the track ------------------------------------------------------
 
 ENEMY_GAP = 10.0  # from the end of the track to the enemy
-BEAM_START = 1.0  # the player's beam leaves the runner's hands this far past the end
+# The player's beam starts this far past the end, clear of the biggest runner seen from behind;
+# the enemy's starts 2 x BEAM_UNIT further, just before the enemy.
+BEAM_START = 2.2
 ZONE_COUNT = 10
 ZONE_LEAD = 1.0  # from the enemy's feet to the first zone
 ZONE_DEPTH = 4.2
@@ -558,7 +560,7 @@ def build(index, level, quiet=False):
     ] + finale(ex, ez, palette, enemy_push) + [
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones from behind the enemy, where its trail of the flight begins.
-        pose_camera("Final_Camera", (ex + 3.0, 7.0, ez - 12.0), (ex + 0.3, 0.5, ez + 5.0), 60),
+        pose_camera("Final_Camera", (ex + 4.0, 7.5, ez - 10.0), (ex - 0.6, 1.0, ez + 5.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 8.0, ez + ENEMY_GAP - 15.0), (ex, 0.5, ez + ENEMY_GAP + 4.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]
