@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/game_control.h"
+#include "game/core/level_number.h"
 #include "game/core/quorv.h"
 #include "game/flow/pause_control.h"
 #include "game/ui/progress_bar.h"
@@ -38,6 +39,7 @@ void Game_Screen::Reflect(engine::Fields& f) {
         .Field("BlueBall_Indicator", BlueBall_Indicator)
         .Field("RedBall_Indicator", RedBall_Indicator)
         .Field("Progress_Bar", Progress_Bar)
+        .Field("Level_Text", Level_Text)
         .Field("Rotate_Button", Rotate_Button)
         .Field("Next_Button", Next_Button)
         .Field("Tap_To_Start_Button", Tap_To_Start_Button)
@@ -50,6 +52,9 @@ void Game_Screen::Reflect(engine::Fields& f) {
 
 void Game_Screen::Show() {
     Game_Object().Set_Active(true);
+    // Through Set_Number's stack buffer: no allocation as a level comes up.
+    if (Level_Text && Quorv::Game_Control)
+        Level_Text->Set_Number(Level_Number(Quorv::Game_Control->Current_Level_Index), "LEVEL ");
 }
 void Game_Screen::Hide() {
     Game_Object().Set_Active(false);

@@ -2,7 +2,8 @@
 // The heads-up display while a level is played: the coin, blue-ball and red-ball counters
 // (read from Game_Control, never copied), their punch when something is collected, the
 // level progress bar, three optional buttons a flow section may show with a callback, and
-// the pause button, whose click goes to the Pause_Control (which also shows and hides it).
+// the pause button, whose click goes to the Pause_Control (which also shows and hides it),
+// and the number of the level being played.
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "game/ui/screen_callbacks.h"
@@ -20,6 +21,8 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     engine::UI_Text* BlueBall_Indicator = nullptr;
     engine::UI_Text* RedBall_Indicator = nullptr;
     ::Progress_Bar* Progress_Bar = nullptr;
+    // Optional: "LEVEL n", written when the HUD comes up with a level.
+    engine::UI_Text* Level_Text = nullptr;
     engine::Object* Rotate_Button = nullptr;
     engine::Object* Next_Button = nullptr;
     engine::Object* Tap_To_Start_Button = nullptr;
@@ -30,6 +33,7 @@ class Game_Screen : public engine::Component, public Screen_0_Callback {
     engine::Action Next_Clicked_Callback;
     engine::Action Tap_To_Start_Clicked_Callback;
 
+    // Also writes the level number (Current_Level_Index + 1).
     void Show() override;
     void Hide() override;
     // Undoes any bump left behind, then writes the three counters.
