@@ -237,6 +237,9 @@ TEST_F(Character_Outfit_Test, LeavesTheShopWhenTheLevelUnloads) {
     Play_Level();
     EXPECT_EQ(shop_->Item_Change_Listener_Count(), before + 1);
     const engine::Scene_Handle level = player_->Scene();
+    // As the next start does: the links go before the old level does.
+    Quorv::Level_Control = nullptr;
+    Quorv::Player_Control = nullptr;
     world_->Unload_Scene(level);
     test::Step_Frames(*world_, 3);
     ASSERT_FALSE(world_->Scene_Is_Loaded(level));
