@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -106,15 +107,30 @@ class Level_Framing : public ::testing::TestWithParam<std::tuple<const char*, As
 };
 
 struct Worst {
-    float Reach = 0.0f;  // the largest |x| or |y| of a corner in the picture's -1..1
+    float Reach = 0.0f;  // the largest |x| or |y| of a point in the picture's -1..1 (past 1: outside)
     std::string Where;
 };
 
-// A mesh's points, once per mesh.
-const std::vector<vec3>& Points(engine::Mesh_Renderer& mesh) {
-    static const std::vector<vec3> none;
+// A mesh's own points, and the corners of their box (found once per mesh).
+struct Mesh_Points {
+    std::vector<vec3> Corners;
+    const std::vector<vec3>* All = nullptr;
+};
+const Mesh_Points& Points_Of(engine::Mesh_Renderer& mesh,
+                             std::map<const engine::Mesh_Data*, Mesh_Points>& known) {
     const auto& source = mesh.Mesh_Source();
-    return source ? source->Positions : none;
+    auto [it, fresh] = known.try_emplace(source.get());
+    if (fresh && source && !source->Positions.empty()) {
+        vec3 lo(1e30f), hi(-1e30f);
+        for (const vec3& p : source->Positions) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        for (int i = 0; i < 8; ++i)
+            it->second.Corners.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        it->second.All = &source->Positions;
+    }
+    return it->second;
 }
 
 TEST_P(Level_Framing, TheCharacterAndItsLabelStayInThePicture) {
@@ -123,6 +139,7 @@ TEST_P(Level_Framing, TheCharacterAndItsLabelStayInThePicture) {
     engine::Object& character = player.Character_Control->Game_Object();
     std::vector<engine::Mesh_Renderer*> meshes;
     std::vector<engine::UI_Canvas*> canvases;
+    std::map<const engine::Mesh_Data*, Mesh_Points> known;
     character.Get_Components_In_Children(meshes, true);
     character.Get_Components_In_Children(canvases, true);
     const float ratio = static_cast<float>(aspect.Width) / static_cast<float>(aspect.Height);
@@ -158,10 +175,12 @@ TEST_P(Level_Framing, TheCharacterAndItsLabelStayInThePicture) {
         const engine::Camera* camera = engine::Camera::Main(*world_);
         ASSERT_NE(camera, nullptr);
         const glm::mat4 view_proj = camera->Projection_Matrix(ratio) * camera->View_Matrix();
-        const auto look = [&](vec3 p, const engine::Object& what) {
+        const auto reach_of = [&](vec3 p) {
             const glm::vec4 clip = view_proj * glm::vec4(p, 1.0f);
-            const float reach =
-                clip.w <= 0.0f ? 1e9f : std::max(std::abs(clip.x / clip.w), std::abs(clip.y / clip.w));
+            return clip.w <= 0.0f ? 1e9f : std::max(std::abs(clip.x / clip.w), std::abs(clip.y / clip.w));
+        };
+        const auto look = [&](vec3 p, const engine::Object& what) {
+            const float reach = reach_of(p);
             if (reach > worst.Reach) {
                 char line[200];
                 std::snprintf(line, sizeof line, "frame %d, at %.1f of %.1f, steered %.2f: %s", frame,
@@ -174,7 +193,13 @@ TEST_P(Level_Framing, TheCharacterAndItsLabelStayInThePicture) {
         for (engine::Mesh_Renderer* mesh : meshes) {
             if (!mesh->Is_Live()) continue;
             const glm::mat4 m = mesh->Transform().World_From_Local();
-            for (const vec3& p : Points(*mesh)) look(vec3(m * glm::vec4(p, 1.0f)), mesh->Game_Object());
+            const Mesh_Points& points = Points_Of(*mesh, known);
+            if (!points.All) continue;
+            // A box wholly in the picture holds the mesh; else every point is looked at.
+            float box = 0.0f;
+            for (const vec3& c : points.Corners) box = std::max(box, reach_of(vec3(m * glm::vec4(c, 1.0f))));
+            if (box <= 1.0f) continue;
+            for (const vec3& p : *points.All) look(vec3(m * glm::vec4(p, 1.0f)), mesh->Game_Object());
         }
         for (engine::UI_Canvas* canvas : canvases) {
             if (!canvas->Is_Live() || !canvas->World_Space()) continue;
