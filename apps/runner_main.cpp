@@ -59,6 +59,8 @@ class Runner_Game : public engine::App_Game {
             report_ << bot_->Rows()[written_].Json() << '\n';
             report_.flush();
         }
+        // Before the count of levels: a stalled duel's row is a level's end, not a finished one.
+        if (bot_->Duel_Stalled()) return Duel_Stalled();
         if (levels_ > 0 && bot_->Levels_Ended() >= levels_) return true;
         return Stalled(world);
     }
@@ -82,6 +84,16 @@ class Runner_Game : public engine::App_Game {
         engine::Log::Error("bot: no level has been played for " +
                            std::to_string(static_cast<int>(Stall_Seconds)) + " s (last scene \"" + scene +
                            "\"); stopping after " + std::to_string(bot_->Levels_Ended()) + " level(s)");
+        return true;
+    }
+
+    bool Duel_Stalled() {
+        stalled_ = true;
+        const Bot_Row& row = bot_->Rows().back();
+        engine::Log::Error("bot: the duel of level " + std::to_string(row.Level_Index) + " (\"" + row.Scene +
+                           "\") was not decided after " +
+                           std::to_string(static_cast<int>(Bot_Player::Duel_Stall_Seconds)) +
+                           " s of game time; stopping");
         return true;
     }
 

@@ -23,7 +23,7 @@ import math
 import random
 import sys
 
-from make_prefabs import MATERIALS
+from make_prefabs import BEAM_START_DEPTH, MATERIALS
 from scene_json import comp, finish, instance, obj, write
 
 MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either side
@@ -370,7 +370,9 @@ def scenery(level_index, curve):
 # --- the finale beyond the end of the track ------------------------------------------------------
 
 ENEMY_GAP = 10.0  # from the end of the track to the enemy
-BEAM_START = 1.0  # the player's beam leaves the runner's hands this far past the end
+# The player's beam starts this far past the end, clear of the biggest runner seen from behind;
+# the enemy's starts 2 x BEAM_UNIT further, just before the enemy.
+BEAM_START = 2.2
 ZONE_COUNT = 10
 ZONE_LEAD = 1.0  # from the enemy's feet to the first zone
 ZONE_DEPTH = 4.2
@@ -384,6 +386,34 @@ LABEL_SIZE = (6.0, 3.0)
 # Zones flash to any of these but the last, their own resting colour.
 ZONE_FLASH = ["Zone_Red", "Zone_Orange", "Zone_Green", "Zone_Cyan", "Zone_Violet"]
 ZONE_REST = ["Zone_Base", "Zone_Base_Alt"]
+
+
+# The duel. Each tap lengthens the player's beam by the player's push, each enemy push (one every
+# ENEMY_PERIOD s) the enemy's by the enemy's; the two depths add up to DUEL_TOTAL, and the player's
+# starts at BEAM_START_DEPTH plus DUEL_DEPTH_PER_BALL a carried ball. Per level: the balls a good
+# run carries there (about the QA bot's), and the taps a second that the enemy's pushes balance
+# (slower loses, and the balance rises with the levels). The player's push is what wins that run's
+# duel in DUEL_SECONDS at DUEL_TAPS taps a second.
+DUEL_TOTAL = 2.0
+DUEL_DEPTH_PER_BALL = 0.005
+DUEL_TAPS = 4.0
+DUEL_SECONDS = 6.5
+ENEMY_PERIOD = 1.0
+DUELS = {
+    "Level_1": {"balls": 230, "balance": 1.8},
+    "Level_2": {"balls": 270, "balance": 2.0},
+    "Level_3": {"balls": 300, "balance": 2.2},
+    "Level_4": {"balls": 240, "balance": 2.3},
+    "Level_5": {"balls": 350, "balance": 2.4},
+}
+
+
+def duel_pushes(name):
+    """The player's push and the enemy's push of the level's duel."""
+    d = DUELS[name]
+    gap = DUEL_TOTAL - (BEAM_START_DEPTH + DUEL_DEPTH_PER_BALL * d["balls"])
+    player = gap / (DUEL_SECONDS * (DUEL_TAPS - d["balance"]))
+    return round(player, 4), round(d["balance"] * player * ENEMY_PERIOD, 4)
 
 
 def material_path(name):
@@ -413,7 +443,7 @@ def zone(k, ex, z_front):
     ], position=centre, scale=(ZONE_WIDTH, 1, ZONE_DEPTH))
 
 
-def finale(ex, ez, palette):
+def finale(ex, ez, palette, enemy_push):
     """The enemy, the beams between it and the runner, the row of zones and the walls that
     keep the knocked-away enemy on the arena."""
     enemy_z = ez + ENEMY_GAP
@@ -443,7 +473,9 @@ def finale(ex, ez, palette):
     ]
     beams_at = ez + BEAM_START
     return [
-        instance("prefabs/Enemy.json", "Enemy", position=(ex, 0, enemy_z), rotation=(0, 180, 0)),
+        instance("prefabs/Enemy.json", "Enemy", position=(ex, 0, enemy_z), rotation=(0, 180, 0),
+                 overrides={"": {"Enemy": {"Enemy_Push_Coefficient": enemy_push,
+                                           "Enemy_Attack_Frequency": ENEMY_PERIOD}}}),
         instance("prefabs/Projectiles.json", "Projectiles", position=(ex, 0, beams_at)),
         obj("Finish_Line", [comp("FinishLine_Controller")], children=zones),
         obj("Finish_Posts", children=posts),
@@ -492,6 +524,7 @@ def build(index, level, quiet=False):
             traps.append(instance(prefab, name, position=curve.place(s, u * width_scale), rotation=(0, yaw, 0)))
 
     ex, _, ez = end
+    player_push, enemy_push = duel_pushes(level["name"])
     xs = [p[0] for p in curve.samples]
     ground_x = (min(xs) + max(xs)) / 2
     ground_len = curve.length + 260
@@ -520,14 +553,15 @@ def build(index, level, quiet=False):
                  Edge_Color=list(palette["edge"]) + [1], Run_Up=RUN_UP),
         ]),
         instance("prefabs/Player.json", "Player", position=(0, 0, 0),
-                 overrides={"": {"Player_Control": {"Walk_Speed": level["walk_speed"]}}}),
+                 overrides={"": {"Player_Control": {"Walk_Speed": level["walk_speed"],
+                                                    "Player_Push_Coefficient": player_push}}}),
         obj("Collectables", children=items),
         obj("Traps", children=traps),
         obj("Scenery", children=scenery(index, curve)),
-    ] + finale(ex, ez, palette) + [
+    ] + finale(ex, ez, palette, enemy_push) + [
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones from behind the enemy, where its trail of the flight begins.
-        pose_camera("Final_Camera", (ex + 3.0, 7.0, ez - 12.0), (ex + 0.3, 0.5, ez + 5.0), 60),
+        pose_camera("Final_Camera", (ex + 4.0, 7.5, ez - 10.0), (ex - 0.6, 1.0, ez + 5.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 8.0, ez + ENEMY_GAP - 15.0), (ex, 0.5, ez + ENEMY_GAP + 4.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]

@@ -598,29 +598,43 @@ def enemy_animations():
 
 # Each beam runs along its object's +z; its depth (the z scale) times BEAM_UNIT is its length,
 # so two depths summing to 2 span the 2 x BEAM_UNIT between the runner's hands and the enemy's.
-BEAM_UNIT = 4.0
-BEAM_WIDTH = 0.28
+BEAM_UNIT = 3.4
+BEAM_WIDTH = 0.4
 # The duel adds 0.01 to the y scale per carried ball: 300 balls make the beam four times as tall.
 BEAM_HEIGHT = 0.18
 # Both beams are stubs at the hands until the fight sizes them. The player's beam then grows by
 # 0.005 a carried ball on top of this, so the balls alone decide the start of the tug of war: a
 # long start depth would let a run with many balls win at the first tap, however slowly one taps.
 BEAM_START_DEPTH = 0.05
+# High enough that the biggest runner's head and shoulders, seen from the fight's camera behind
+# it, do not cover the start of its own beam.
+BEAM_LIFT = 1.9
 
 
 def beam(name, core, glow, spark_from, spark_to, position, rotation=None):
+    """A beam with its sparks along it, a glow where it leaves the hands and a clash of sparks at
+    its tip, where it meets the other. The glow and the clash live in the world: they keep their
+    size whatever the beam's depth, and sit at its start and its tip."""
+    glow_fx = obj("Source_FX", [
+        comp("Particle_Effect", Play_On_Start=False, Rate=70, Lifetime=0.22, Speed=0.8, Spread=180, Size=0.75,
+             Start_Color=[1, 1, 1, 0.9], End_Color=list(spark_from[:3]) + [0], Max_Particles=30),
+    ])
+    clash_fx = obj("Tip_FX", [
+        comp("Particle_Effect", Play_On_Start=False, Rate=80, Lifetime=0.3, Speed=3.5, Spread=75, Size=0.3,
+             Start_Color=[1, 1, 1, 1], End_Color=list(spark_to), Max_Particles=40),
+    ], position=(0, 0, 1))
     fx = obj("Beam_FX", [
         # Particles live in the beam's space: Speed x Lifetime = 1 unit there, so they reach its tip.
-        comp("Particle_Effect", Play_On_Start=False, Rate=90, Lifetime=0.5, Speed=2, Spread=4, Size=0.45,
+        comp("Particle_Effect", Play_On_Start=False, Rate=90, Lifetime=0.5, Speed=2, Spread=4, Size=0.5,
              Start_Color=list(spark_from), End_Color=list(spark_to), Max_Particles=80, Space="Local"),
-    ], scale=(1, 1, BEAM_UNIT))
+    ], children=[glow_fx, clash_fx], scale=(1, 1, BEAM_UNIT))
     core_mesh = obj("Core", [mesh("Cylinder", core, emission=glow)], position=(0, 0, BEAM_UNIT / 2),
                     rotation=(90, 0, 0), scale=(BEAM_WIDTH, BEAM_UNIT, BEAM_HEIGHT))
     return obj(name, [comp("Projectile", Magic_Projectile=f"@Projectiles/{name}/Beam_FX")],
                children=[core_mesh, fx], position=position, rotation=rotation, scale=(1, 1, BEAM_START_DEPTH))
 
 
-def projectiles(gap=2 * BEAM_UNIT, height=1.75):
+def projectiles(gap=2 * BEAM_UNIT, height=BEAM_LIFT):
     """The player's beam at the origin, the enemy's `gap` ahead along +z, turned to face it."""
     return obj("Projectiles", [
         comp("Projectile_Control", Player_Project="@Projectiles/Player_Beam", Enemy_Project="@Projectiles/Enemy_Beam"),

@@ -8,7 +8,8 @@ white stroked glyphs with a dark outline on transparent, drawn here from line se
 picture per shop item under assets/sprites/items/<Item_Name>.png (256 x 256 on transparent, bold
 shapes with a dark outline so they read small on a phone), in the colours the runner wears them
 in (tools/shop_looks.py); and the HUD's pause button and the resume button's play icon
-(assets/sprites/ui/pause.png, play.png).
+(assets/sprites/ui/pause.png, play.png); and the coin every coin counter and price shows
+(assets/sprites/ui/coin.png, in its own colours: drawn with a white tint).
 
 Run from anywhere: python3 tools/make_ui_sprites.py. Deterministic: the same pixels on every run.
 With --check it writes nothing and exits 1 if a committed image's pixels differ from what it
@@ -473,6 +474,41 @@ def pause_images():
             (os.path.join(UI, "play.png"), PAUSE_SIZE, PAUSE_SIZE, white(play_triangle(PAUSE_SIZE)))]
 
 
+# --- the coin -------------------------------------------------------------------------------------
+
+COIN_SIZE = 128
+COIN_DARK = (0.55, 0.3, 0.02)
+COIN_RIM = (0.96, 0.64, 0.06)
+COIN_FACE = (1.0, 0.84, 0.2)
+
+
+def five_star(cx, cy, r, inner):
+    points = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        d = r if k % 2 == 0 else inner
+        points.append((cx + d * math.cos(a), cy + d * math.sin(a)))
+    return polygon(points)
+
+
+def coin_picture():
+    """A gold coin face on: a dark edge, a rim, a sunken ring, a raised star and a shine, so it
+    reads as money at a counter's size and not as a ball."""
+    c = COIN_SIZE / 2
+    canvas = Canvas(COIN_SIZE)
+    for shape, colour, alpha in (
+            (circle(c, c, 62), COIN_DARK, 1.0),
+            (circle(c, c, 57), COIN_RIM, 1.0),
+            (circle(c, c, 45), (0.8, 0.5, 0.04), 1.0),
+            (circle(c, c, 41), COIN_FACE, 1.0),
+            (five_star(c - 1.5, c - 1.5, 26, 10.5), (1.0, 0.97, 0.7), 1.0),
+            (five_star(c, c + 1, 25, 10), (0.9, 0.56, 0.03), 1.0),
+            (clipped(circle(c, c, 53), lambda x, y: -(math.hypot(x - c, y - c) - 48) + max(0.0, x + y - 1.05 * c * 2)),
+             (1.0, 0.97, 0.8), 0.7)):
+        canvas.fill(shape[0], shape[1], colour, alpha=alpha)
+    return canvas.pixel
+
+
 ITEM_SIZE = 256
 ITEM_NAMES = ("Skin_Default", "Skin_Blue", "Skin_Gold", "Skin_Ninja", "Trail_Default", "Trail_Fire",
               "Trail_Rainbow", "Costume_Wizard", "Hat_Cap", "Hat_Crown")
@@ -492,6 +528,7 @@ def main():
     images += [(os.path.join(ITEMS, f"{name}.png"), ITEM_SIZE, ITEM_SIZE, item_picture(name))
                for name in ITEM_NAMES]
     images += pause_images()
+    images.append((os.path.join(UI, "coin.png"), COIN_SIZE, COIN_SIZE, coin_picture()))
     stale = [p for p in (emit(path, w, h, pixel, check) for path, w, h, pixel in images) if p]
     for path in stale:
         print(f"{os.path.relpath(path, os.path.dirname(ASSETS))} differs from what its generator writes;"

@@ -117,6 +117,8 @@ class Tweens {
 
     // The local scale swings about its start value, vibrato times a second, and comes back to it
     // exactly. Elasticity 0 keeps the swings on the punch's side, 1 lets them go as far beyond.
+    // Punches overlapping on one target compound, each swinging about the scale the other had
+    // when it began: to punch again mid-swing, stop the running one and set the rest scale first.
     Tween Punch_Scale(Transform& target, vec3 punch, float duration, int vibrato = 10,
                       float elasticity = 1.0f);
     // The world position jumps about its start value, vibrato times a second, each jump turned

@@ -28,6 +28,10 @@ Evolve_Progress* Runner_Evolve_Progress() {
     return Quorv::Player_Control ? Quorv::Player_Control->Evolve_Progress : nullptr;
 }
 
+int Carried_Blue_Balls() {
+    return Quorv::Game_Control ? Quorv::Game_Control->Current_Level_BlueBall : 0;
+}
+
 Game_Screen* HUD() {
     return Quorv::UI_Control ? Quorv::UI_Control->Game_Screen : nullptr;
 }
@@ -65,12 +69,15 @@ void Character_Control::OnTrigger_Collectable(int gain_amount, Collectable& col)
             col.Activate_Collect_Particle();
             Play_Sound("Collect_Red");
             break;
-        case e_Item_Type::Blue_Ball:
+        case e_Item_Type::Blue_Ball: {
+            const int before = Carried_Blue_Balls();
             if (progress) progress->Evolve_Based_Earn_BlueBall(gain_amount);
+            if (Game_Screen* hud = HUD()) hud->BlueBall_Gain_Feedback(Carried_Blue_Balls() - before);
             Scale_Holding_Ball();
             col.Activate_Collect_Particle();
             Play_Sound("Collect_Blue");
             break;
+        }
         default:
             if (Quorv::Game_Control) Quorv::Game_Control->Earn_Coins(gain_amount);
             if (Game_Screen* hud = HUD()) hud->Coin_Bumper();
@@ -81,7 +88,10 @@ void Character_Control::OnTrigger_Collectable(int gain_amount, Collectable& col)
 
 void Character_Control::OnTrigger_Obstacle(int lose_amount) {
     ++Obstacle_Hit_Count;
+    const int before = Carried_Blue_Balls();
     if (Quorv::Game_Control) Quorv::Game_Control->Lose_BlueBall(lose_amount);
+    if (Game_Screen* hud = HUD())
+        hud->Trap_Hit_Feedback(before - Carried_Blue_Balls(), Transform().Position());
 }
 
 void Character_Control::Scale_Holding_Ball() {

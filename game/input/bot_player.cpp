@@ -149,14 +149,15 @@ void Bot_Player::On_Destroy() {
 }
 
 void Bot_Player::On_Level_Completed() {
-    End_Level(true);
+    End_Level(Ending::Won);
 }
 
 void Bot_Player::On_Level_Failed() {
-    End_Level(false);
+    End_Level(Ending::Lost);
 }
 
-void Bot_Player::End_Level(bool won) {
+void Bot_Player::End_Level(Ending ending) {
+    const bool won = ending == Ending::Won;
     if (Row_Done) return;
     const Game_Control* game = Quorv::Game_Control;
     if (!game) return;
@@ -174,7 +175,8 @@ void Bot_Player::End_Level(bool won) {
         if (player->Character_Control) row.Traps_Hit = player->Character_Control->Obstacle_Hit_Count;
     }
     row.Result = won ? "completed" : "failed";
-    row.Duel = won ? "won" : "lost";
+    row.Duel = won ? "won" : ending == Ending::Lost ? "lost" : "stalled";
+    Duel_Stalled_ = ending == Ending::Stalled;
     // Heard before the player pays out, so the level's coins are still the collected ones.
     const Level_Control* level = Quorv::Level_Control;
     if (won && level && level->Level_Elements) {
@@ -186,6 +188,12 @@ void Bot_Player::End_Level(bool won) {
         Pending_Row = std::move(row);
     else
         Write_Row(std::move(row));
+}
+
+void Bot_Player::Watch_Duel(const Level_Control& level) {
+    if (Row_Done || level.Current_Section != e_Level_Section::Final_Fight_Section) return;
+    Duel_Seconds += World().Time().Delta_Time;
+    if (Duel_Seconds >= Duel_Stall_Seconds) End_Level(Ending::Stalled);
 }
 
 void Bot_Player::Finish_Pending_Row(const Game_Control& game) {
@@ -216,7 +224,15 @@ void Bot_Player::Update() {
         Level_Scene = game->Current_Level_Scene;
         Row_Done = false;
         Frames = 0;
+        Duel_Seconds = 0.0;
     }
+    // Given up: the run is over, and nothing the bot could press would end the duel.
+    if (Duel_Stalled_) {
+        if (Finger_Down && !Hands_Off) Release();
+        return;
+    }
+    if (game->Playing && !World().Time().Paused && Quorv::Level_Control) Watch_Duel(*Quorv::Level_Control);
+    if (Duel_Stalled_) return;
     if (Hands_Off) {
         if (game->Playing) ++Frames;
         return;

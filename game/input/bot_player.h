@@ -5,7 +5,8 @@
 // final fight, records one row per level's end and, after a short pause, presses the result
 // screen's next button, so the flow goes on to the next level (or home and the same level).
 // On the reveal of an unlocked item it claims a free one and skips the others (never buying
-// or watching a video). A completed level's row waits for that step, to name the item.
+// or watching a video). A completed level's row waits for that step, to name the item. A duel
+// still undecided after Duel_Stall_Seconds of game time ends its level's row as stalled.
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct Bot_Row {
     int Coins = 0;
     int Traps_Hit = 0;
     std::string Result;         // "completed" or "failed"
-    std::string Duel;           // "won" or "lost"
+    std::string Duel;           // "won", "lost" or "stalled" (undecided too long; result "failed")
     int Multiplier = 0;         // the enemy's last new zone; 0 when lost
     int Coins_Paid = 0;         // Multiplier × the level's coins, paid on top; 0 when lost
     std::string Unlocked_Item;  // the item revealed after the level; empty when none
@@ -44,6 +45,9 @@ struct Bot_Row {
 
 class Bot_Player : public engine::Component {
   public:
+    // Game time a duel may take: one balanced to the tap rate never ends.
+    static constexpr double Duel_Stall_Seconds = 120.0;
+
     float Taps_Per_Second = 3.0f;
     // Watches and keeps its rows but never touches: in a replay the touches it made come from
     // the recording.
@@ -51,6 +55,8 @@ class Bot_Player : public engine::Component {
 
     const std::vector<Bot_Row>& Rows() const { return Rows_; }
     int Levels_Ended() const { return static_cast<int>(Rows_.size()); }
+    // The last row is a stalled duel's; the bot touches nothing after it.
+    bool Duel_Stalled() const { return Duel_Stalled_; }
 
     void Reflect(engine::Fields& f) override;
     void Start() override;
@@ -60,7 +66,10 @@ class Bot_Player : public engine::Component {
   private:
     void On_Level_Completed();
     void On_Level_Failed();
-    void End_Level(bool won);
+    enum class Ending { Won, Lost, Stalled };
+    void End_Level(Ending ending);
+    // Counts the final fight's game time and gives up on it past Duel_Stall_Seconds.
+    void Watch_Duel(const Level_Control& level);
     // A completed level's row, once its unlock step is over (the level index has moved on).
     void Finish_Pending_Row(const Game_Control& game);
     void Write_Row(Bot_Row row);
@@ -80,7 +89,9 @@ class Bot_Player : public engine::Component {
     std::optional<Bot_Row> Pending_Row;  // a completed level's, until its unlock step is over
     engine::Scene_Handle Level_Scene;    // the level the frames and the row belong to
     bool Row_Done = false;
+    bool Duel_Stalled_ = false;
     long long Frames = 0;
+    double Duel_Seconds = 0.0;  // game time the level has spent in its final fight
     bool Finger_Down = false;
     bool Drag_Begun = false;
     engine::vec2 Finger{0.0f};

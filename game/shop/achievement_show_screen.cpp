@@ -13,6 +13,7 @@
 #include "game/services/analytics_control.h"
 #include "game/services/audio_control.h"
 #include "game/shop/shop_item.h"
+#include "game/ui/coin_tag.h"
 #include "game/ui/delay_show_element.h"
 
 ENGINE_REGISTER_COMPONENT(Achievement_Show_Screen);
@@ -34,7 +35,8 @@ void Achievement_Show_Screen::Reflect(engine::Fields& f) {
         .Field("Free_Claim_Buttons", Free_Claim_Buttons, engine::Required)
         .Field("Buy_Now_Buttons", Buy_Now_Buttons, engine::Required)
         .Field("Buy_Skip_Button", Buy_Skip_Button)
-        .Field("Info_Text", Info_Text, engine::Required);
+        .Field("Info_Text", Info_Text, engine::Required)
+        .Field("Price_Coin", Price_Coin);
     f.Method<&Achievement_Show_Screen::Watch_Ad_Clicked>("Watch_Ad_Clicked", this)
         .Method<&Achievement_Show_Screen::Skip_Clicked>("Skip_Clicked", this)
         .Method<&Achievement_Show_Screen::Claim_Clicked>("Claim_Clicked", this)
@@ -60,9 +62,11 @@ void Achievement_Show_Screen::Show_Screen(const Unlock_Info& unlocked_item,
     Buy_Now_Buttons->Set_Active(buy);
     if (video) RV_Skip_Button->Show_Element(Skip_Delay);
     if (buy) {
-        Info_Text->Set_Number(price, "$");
+        // The price is in coins: the coin picture stands before it ("$" only in a scene without one).
+        Info_Text->Set_Number(price, Price_Coin ? "" : "$");
         if (Buy_Skip_Button) Buy_Skip_Button->Show_Element(Skip_Delay);
     }
+    if (Price_Coin) Price_Coin->Show(buy);
 
     if (Item_Image) {
         if (!template_kept_) template_sprite_ = Item_Image->Sprite, template_kept_ = true;

@@ -13,6 +13,7 @@ class Object;
 class UI_Image;
 class UI_Text;
 }  // namespace engine
+class Coin_Tag;
 class Delay_Show_Element;
 class Shop_Item;
 
@@ -32,6 +33,8 @@ class Achievement_Show_Screen : public engine::Component {
     // leave. Shown as late as the video group's.
     ::Delay_Show_Element* Buy_Skip_Button = nullptr;
     engine::UI_Text* Info_Text = nullptr;
+    // Optional: the coin before a price in Info_Text, shown with the buy group only.
+    ::Coin_Tag* Price_Coin = nullptr;
     float Click_Countdown = 0.0f;
     engine::Action Show_Complete_Callback;
 

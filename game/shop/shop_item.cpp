@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/haptics/haptics.h"
 #include "game/core/game_control.h"
+#include "game/core/level_number.h"
 #include "game/core/quorv.h"
 #include "game/services/monetization_control.h"
 #include "game/shop/shop_control.h"
@@ -86,9 +87,10 @@ void Shop_Item::Ad_Watched_For_Item() {
 }
 
 void Shop_Item::Show_Unlock_Level_Popup() {
+    // Due once the level of index Unlock_Level is beaten: the HUD calls that one LEVEL n + 1.
     if (Quorv::UI_Control && Quorv::UI_Control->Message_Popup_Control)
-        Quorv::UI_Control->Message_Popup_Control->Show_Mesage("Reach Level " + std::to_string(Unlock_Level) +
-                                                              " to unlock!");
+        Quorv::UI_Control->Message_Popup_Control->Show_Mesage(
+            "Beat Level " + std::to_string(Level_Number(Unlock_Level)) + " to unlock!");
 }
 
 void Shop_Item::Watch_Ad_For_Item() {

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/level_number.h"
 #include "game/core/quorv.h"
 #include "game/services/audio_control.h"
 #include "game/shop/shop_item.h"
@@ -59,8 +60,9 @@ void Shop_Item_Button::Update_Button() {
     if (!Shop_Item->Image.Empty()) Item_Icon->Set_Sprite(Shop_Item->Image);
     Item_Price->Set_Number(Shop_Item->Price);
     if (Item_Name_Text) Write_Name(*Item_Name_Text, Shop_Item->Item_Name());
-    if (Shop_Item->State == State::Level_Locked && Shop_Item->Unlock_Level > 0)
-        Unlock_Level->Set_Number(Shop_Item->Unlock_Level, "Lvl ");
+    // The level whose completion unlocks the item, numbered as the HUD numbers it.
+    if (Shop_Item->State == State::Level_Locked && Shop_Item->Unlock_Level >= 0)
+        Unlock_Level->Set_Number(Level_Number(Shop_Item->Unlock_Level), "Lvl ");
     switch (Shop_Item->State) {
         case State::RV_Locked:
             Watch_Ads_View->Set_Active(true);

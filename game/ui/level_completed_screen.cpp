@@ -6,11 +6,14 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
+#include "game/ui/coin_tag.h"
 
 ENGINE_REGISTER_COMPONENT(Level_Completed_Screen);
 
 void Level_Completed_Screen::Reflect(engine::Fields& f) {
-    f.Field("Gained_Text", Gained_Text).Field("Multipler_Text", Multipler_Text);
+    f.Field("Gained_Text", Gained_Text)
+        .Field("Multipler_Text", Multipler_Text)
+        .Field("Gained_Coin", Gained_Coin);
     f.Method<&Level_Completed_Screen::Next_Clicked>("Next_Clicked", this);
 }
 
@@ -43,8 +46,10 @@ void Level_Completed_Screen::Set_Gained_Text() {
     const int coins = Quorv::Game_Control->Current_Level_Coins;
     if (coins <= 0) {
         Gained_Text->Set_Enabled(false);
+        if (Gained_Coin) Gained_Coin->Show(false);
         return;
     }
     Gained_Text->Set_Enabled(true);
     Gained_Text->Set_Number(coins, "", " Coin earned");
+    if (Gained_Coin) Gained_Coin->Show(true);
 }

@@ -8,12 +8,15 @@
 namespace engine {
 class UI_Text;
 }
+class Coin_Tag;
 
 class Level_Completed_Screen : public engine::Component, public Screen_1_Callback {
   public:
     engine::Action Next_Callback;
     engine::UI_Text* Gained_Text = nullptr;
     engine::UI_Text* Multipler_Text = nullptr;
+    // Optional: the coin before the gained text, shown with it.
+    Coin_Tag* Gained_Coin = nullptr;
 
     void Show(engine::Action next_callback) override;
     void Hide() override;

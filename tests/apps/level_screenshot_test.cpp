@@ -173,7 +173,7 @@ TEST_F(Level_Shots, TheFirstLevelAsItIsPlayed) {
 }
 
 // Level 1 walked to its end by the runner alone, then a finger that holds off for the fight's
-// first ten seconds and taps three times a second: the duel, the knocked enemy over the zones and the
+// first five seconds and taps six times a second: the duel, the knocked enemy over the zones and the
 // completed screen that follows.
 TEST_F(Level_Shots, TheFinaleOfAPlayedLevel) {
     Play_First_Level();
@@ -182,13 +182,14 @@ TEST_F(Level_Shots, TheFinaleOfAPlayedLevel) {
     for (int i = 0; i < 2000 && level.Current_Section == e_Level_Section::Run_Section; ++i)
         world_->Step(0.16f);
     ASSERT_EQ(level.Current_Section, e_Level_Section::Final_Fight_Section);
-    // Ten seconds without a tap: the glide to the fight's pose, and the enemy's beam pushed well
-    // out towards the runner.
-    for (int i = 0; i < 63; ++i) world_->Step(0.16f);
+    // Five seconds without a tap: the glide to the fight's pose, and the enemy's beam pushed well
+    // out towards the runner (the level's enemy wins in about ten).
+    for (int i = 0; i < 32; ++i) world_->Step(0.16f);
     ASSERT_EQ(level.Current_Section, e_Level_Section::Final_Fight_Section) << "decided without a tap";
     const engine::Image_Data duel = Shot("level_1_duel");
 
     Bot_Player& bot = world_->Create_Object("Bot_Player").Add_Component<Bot_Player>();
+    bot.Taps_Per_Second = 6.0f;  // a win from far behind within the loop below
     const Enemy& enemy = *level.Level_Elements->Final_Enemy;
     for (int i = 0; i < 600 && level.Current_Section == e_Level_Section::Final_Fight_Section; ++i)
         world_->Step(1.0f / 30);

@@ -260,3 +260,38 @@ TEST_F(Level_Tools, TheBotStopsWithAnErrorWhenNoLevelCanBePlayed) {
               std::string::npos)
         << r.Output;
 }
+
+TEST_F(Level_Tools, TheBotStopsWithAnErrorOnADuelThatIsNeverDecided) {
+    // An enemy that never pushes against a finger that cannot push (no touch surface here): the
+    // duel would go on for ever. --frames bounds the run should the bot never give up.
+    Edit("Main", [](json& s) {
+        json& sections = Object(s, "Section_Control");
+        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
+        sections["children"].push_back(
+            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
+        Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale";
+    });
+    Edit("Flow_Level_Finale",
+         [](json& s) { Object(s, "Enemy")["components"][0]["Enemy_Push_Coefficient"] = 0; });
+    const fs::path report = dir / "report.ndjson";
+    const test::Run_Result r = test::Run_Command(
+        Runner() + " --bot --levels 1 --headless --dt 0.25 --frames 2000 --assets \"" + dir.string() +
+        "\" --data-dir \"" + (dir / "data").string() + "\" --report \"" + report.string() + "\"");
+    EXPECT_EQ(r.Exit_Code, 1) << r.Output;
+    EXPECT_NE(r.Output.find("| failed | duel stalled | multiplier 0 | coins paid 0 | unlocked item"),
+              std::string::npos)
+        << r.Output;
+    EXPECT_NE(r.Output.find("bot: the duel of level 0 (\"Flow_Level_Finale\") was not decided after 120 s of "
+                            "game time; stopping"),
+              std::string::npos)
+        << r.Output;
+    std::ifstream in(report);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << r.Output;
+    const json row = json::parse(line);
+    EXPECT_EQ(row["scene"], "Flow_Level_Finale");
+    EXPECT_EQ(row["result"], "failed");
+    EXPECT_EQ(row["duel"], "stalled");
+    EXPECT_LT(row["frames"].get<int>(), 2000);
+    EXPECT_FALSE(std::getline(in, line)) << "the run stops at the stalled duel";
+}

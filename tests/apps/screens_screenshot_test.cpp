@@ -144,7 +144,7 @@ TEST_F(Screens, EachScreenIsDrawnAsAPlayerSeesIt) {
     gc.Earn_BlueBall(988);
     gc.Earn_RedBall(150);
     Quorv::UI_Control->Game_Screen->Progress_Bar->Set_Progress(0.6f);
-    Quorv::UI_Control->Message_Popup_Control->Show_Mesage("Reach Level 120 to unlock!");
+    Quorv::UI_Control->Message_Popup_Control->Show_Mesage("Beat Level 120 to unlock!");
     Step(20);
     Shot("07_hud_late_in_a_run");
 

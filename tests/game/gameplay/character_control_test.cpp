@@ -5,7 +5,12 @@
 #include "engine/anim/animator.h"
 #include "engine/core/data_check.h"
 #include "engine/render/particle_effect.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "game/gameplay/collectable.h"
+#include "game/ui/floating_text.h"
+#include "game/ui/game_screen.h"
+#include "game/ui/hit_flash.h"
 #include "tests/game/gameplay/run_test_world.h"
 
 namespace {
@@ -175,6 +180,44 @@ TEST_F(Character_Test, A_Trap_Takes_Blue_Balls_Down_To_Zero_And_The_Run_Goes_On)
     EXPECT_EQ(run.game->Current_Level_BlueBall, 0);
     EXPECT_EQ(run.character->Obstacle_Hit_Count, 1);
     EXPECT_EQ(run.level->Current_Section, e_Level_Section::Run_Section);
+}
+
+// The HUD answers what a pickup or a hit did to the carried count: "+N" as weighed by the stage,
+// and a flash with "-N" of the balls really lost (none when none were carried).
+TEST_F(Character_Test, The_HUD_Shows_The_Blue_Balls_A_Pickup_Added_And_A_Trap_Really_Took) {
+    Floating_Text& floating = run.Add<Floating_Text>("Floating_Text", &run.hud->Game_Object());
+    for (int i = 0; i < 3; ++i)
+        floating.Texts.push_back(&run.Add<engine::UI_Text>("Text", &floating.Game_Object()));
+    floating.Awake();
+    Hit_Flash& flash = run.Add<Hit_Flash>("Hit_Flash", &run.hud->Game_Object());
+    flash.Flash_Image = &run.Add<engine::UI_Image>("Image", &flash.Game_Object());
+    flash.Awake();
+    run.hud->Floating_Text = &floating;
+    run.hud->Hit_Flash = &flash;
+    const auto shown = [&] {
+        std::vector<std::string> out;
+        for (const engine::UI_Text* t : floating.Texts)
+            if (t->Fade_Alpha() > 0.0f) out.push_back(t->Text());
+        return out;
+    };
+
+    run.evolve->evolve_Level = 1;
+    Take(Item<BlueBall>(2));
+    Take(Item<BlueBall>(1));
+    EXPECT_EQ(shown(), std::vector<std::string>{"+6"});
+    EXPECT_FALSE(flash.Showing());
+
+    run.character->OnTrigger_Obstacle(7);  // 6 carried
+    EXPECT_EQ(shown(), (std::vector<std::string>{"+6", "-6"}));
+    EXPECT_TRUE(flash.Showing());
+    run.Step(5);
+    EXPECT_FALSE(flash.Showing());
+    run.Step(9);  // each text lives 0.8 s
+    EXPECT_TRUE(shown().empty());
+
+    run.character->OnTrigger_Obstacle(7);  // nothing left to lose
+    EXPECT_TRUE(flash.Showing());
+    EXPECT_TRUE(shown().empty());
 }
 
 // Level data the run cannot use gives a log line, not a division by zero or a bad index.

@@ -211,3 +211,35 @@ TEST(Bot_Level_End, WritesItsRowWhenTheLevelIsOverThenPressesNextAfterAPause) {
             << row.Json();
     }
 }
+
+TEST(Bot_Level_End, GivesUpOnADuelStillUndecidedAfterTwoMinutesOfGameTime) {
+    // A duel balanced to the tap rate never ends: the bot ends the level's row instead.
+    Level_End l;
+    l.run.game->Playing = true;
+    l.run.level->Current_Section = e_Level_Section::Final_Fight_Section;
+    l.run.Step(40, 0.25f);
+    l.run.world.Time().Paused = true;  // a paused duel takes no game time
+    l.run.Step(400, 0.25f);
+    l.run.world.Time().Paused = false;
+    l.run.Step(439, 0.25f);  // 119.75 s in the fight
+    EXPECT_TRUE(l.bot->Rows().empty());
+    EXPECT_FALSE(l.bot->Duel_Stalled());
+    l.run.Step(1, 0.25f);
+    ASSERT_EQ(l.bot->Rows().size(), 1u);
+    EXPECT_TRUE(l.bot->Duel_Stalled());
+    const Bot_Row& row = l.bot->Rows()[0];
+    EXPECT_EQ(row.Result, "failed");
+    EXPECT_EQ(row.Duel, "stalled");
+    EXPECT_EQ(row.Multiplier, 0);
+    EXPECT_EQ(row.Coins_Paid, 0);
+    EXPECT_NE(row.Text().find("| failed | duel stalled | multiplier 0 | coins paid 0 | unlocked item"),
+              std::string::npos)
+        << row.Text();
+    EXPECT_NE(row.Json().find("\"result\": \"failed\", \"duel\": \"stalled\""), std::string::npos)
+        << row.Json();
+
+    // Decided after all, the level adds no second row.
+    l.run.game->Level_Failed();
+    l.run.Step(20, 0.0625f);
+    EXPECT_EQ(l.bot->Rows().size(), 1u);
+}

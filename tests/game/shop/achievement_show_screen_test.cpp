@@ -19,6 +19,7 @@
 #include "engine/haptics/haptic_recorder.h"
 #include "engine/services/ad_provider.h"
 #include "engine/services/analytics.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/game_control.h"
@@ -29,6 +30,7 @@
 #include "game/shop/achievement_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
+#include "game/ui/coin_tag.h"
 #include "game/ui/delay_show_element.h"
 #include "game/ui/home_screen.h"
 #include "game/ui/not_enough_coins_popup.h"
@@ -168,7 +170,7 @@ TEST_F(Reveal, TheGroupAndTextFollowHowTheItemCanNowBeHad) {
     };
     const Case cases[] = {
         {"video with a price", true, 300, "sprites/ui/disc.png", "Free", true, false, false},
-        {"25 coins", false, 25, "", "$25", false, false, true},
+        {"25 coins", false, 25, "", "25", false, false, true},  // after the coin picture
         {"free", false, 0, "sprites/ui/wide.png", "Free", false, true, false},
     };
     Shop_Item& ninja = Item("Skin_Ninja");
@@ -186,6 +188,8 @@ TEST_F(Reveal, TheGroupAndTextFollowHowTheItemCanNowBeHad) {
         EXPECT_EQ(Shown(screen->RV_Claim_Buttons), c.video);
         EXPECT_EQ(Shown(screen->Free_Claim_Buttons), c.free);
         EXPECT_EQ(Shown(screen->Buy_Now_Buttons), c.buy);
+        ASSERT_NE(screen->Price_Coin, nullptr);
+        EXPECT_EQ(screen->Price_Coin->Icon->Game_Object().Active_Self(), c.buy) << "the coin before a price";
         EXPECT_EQ(screen->Item_Image->Sprite.Path, *c.image ? c.image : placeholder.Path);
 
         // The group's skip, where it has one, comes 1.5 s late.

@@ -124,7 +124,7 @@ TEST_F(Shop_Item_Test, A_Click_Acts_By_The_Items_State) {
     };
     const Case cases[] = {
         {"Locked", State::Locked, State::Locked, 0, 100, 0, nullptr},
-        {"Level_Locked", State::Level_Locked, State::Level_Locked, 0, 100, 0, "Reach Level 5 to unlock!"},
+        {"Level_Locked", State::Level_Locked, State::Level_Locked, 0, 100, 0, "Beat Level 6 to unlock!"},
         {"RV_Locked", State::RV_Locked, State::In_Use, 1, 100, 2, nullptr},  // video asked, then used
         {"Buyable", State::Buyable, State::In_Use, 1, 60, 2, nullptr},       // used, then bought
         {"Owned", State::Owned, State::In_Use, 1, 100, 1, nullptr},

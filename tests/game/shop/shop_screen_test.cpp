@@ -176,7 +176,7 @@ TEST_F(Shop_Screen_Test, EachStateShowsExactlyOneViewAndTheTextsFollowTheItem) {
     Shop_Item* item = Item("Skin_Ninja");
     item->Price = 150;
     item->State = State::Level_Locked;
-    item->Unlock_Level = 0;
+    item->Unlock_Level = -1;
     shop->Show();
     Shop_Item_Button* b = Button("Skin_Ninja");
     const std::string template_text = shop->Item_Button_Template->Unlock_Level->Text();
@@ -187,15 +187,18 @@ TEST_F(Shop_Screen_Test, EachStateShowsExactlyOneViewAndTheTextsFollowTheItem) {
         const char* view;
         std::string unlock_text;  // before the next row changes it
     } rows[] = {
-        {State::Level_Locked, 0, "Locked_View", template_text},  // no level: the template's text stays
-        {State::Level_Locked, 3, "Locked_View", "Lvl 3"},
-        {State::Locked, 7, "Locked_View", "Lvl 3"},  // only a level-locked item writes it
-        {static_cast<State>(9), 7, "Locked_View", "Lvl 3"},
-        {State::RV_Locked, 3, "Watch_Ads_View", "Lvl 3"},
-        {State::Buyable, 3, "Buyable_View", "Lvl 3"},
-        {State::Owned, 3, "Owned_View", "Lvl 3"},
-        {State::In_Use, 3, "In_Use_View", "Lvl 3"},
-        {State::Level_Locked, 12, "Locked_View", "Lvl 12"},
+        // The level whose completion unlocks it, as the HUD numbers levels: index 0 is LEVEL 1.
+        {State::Level_Locked, -1, "Locked_View", template_text},  // no level: the template's text stays
+        {State::Level_Locked, 0, "Locked_View", "Lvl 1"},
+        {State::Level_Locked, 3, "Locked_View", "Lvl 4"},
+        {State::Locked, 7, "Locked_View", "Lvl 4"},  // only a level-locked item writes it
+        {static_cast<State>(9), 7, "Locked_View", "Lvl 4"},
+        {State::RV_Locked, 3, "Watch_Ads_View", "Lvl 4"},
+        {State::Buyable, 3, "Buyable_View", "Lvl 4"},
+        {State::Owned, 3, "Owned_View", "Lvl 4"},
+        {State::In_Use, 3, "In_Use_View", "Lvl 4"},
+        {State::Level_Locked, 12, "Locked_View", "Lvl 13"},
+        {State::Level_Locked, 2147483647, "Locked_View", "Lvl 2147483647"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.state));
@@ -340,7 +343,7 @@ TEST_F(Shop_Screen_Test, ALevelLockedItemTellsItsLevelAndRedrawsNothing) {
     shop->Show();
     Mark_Prices();
     Click("Hat_Crown");
-    EXPECT_EQ(Quorv::UI_Control->Message_Popup_Control->Message_Text->Text(), "Reach Level 6 to unlock!");
+    EXPECT_EQ(Quorv::UI_Control->Message_Popup_Control->Message_Text->Text(), "Beat Level 7 to unlock!");
     EXPECT_EQ(Marked(), static_cast<int>(Buttons().size()));
     EXPECT_EQ(item->State, State::Level_Locked);
 }

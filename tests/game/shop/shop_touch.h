@@ -58,6 +58,19 @@ inline Shop_Item_Button* Shop_Button_For(const Shop_Screen& shop, std::string_vi
     return nullptr;
 }
 
+// Drags the list until the item's button is well inside the screen; false when it never comes.
+inline bool Scroll_To(engine::World& world, const Shop_Screen& shop, std::string_view item_name) {
+    for (int tries = 0; tries < 6; ++tries) {
+        Shop_Item_Button* b = Shop_Button_For(shop, item_name);
+        if (!b) return false;
+        const float x = Centre(b->Game_Object()).x;
+        const float width = float(engine::Screen::Of(world).Width);
+        if (x > 0.1f * width && x < 0.9f * width) return true;
+        Drag_List(world, shop, x > width * 0.5f ? -0.6f * width : 0.6f * width);
+    }
+    return false;
+}
+
 // Whether the element's centre is inside the screen.
 inline bool On_Screen(engine::World& world, engine::Object& o) {
     const engine::Screen& s = engine::Screen::Of(world);

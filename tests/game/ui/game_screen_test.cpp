@@ -89,27 +89,60 @@ TEST_F(Game_Screen_Test, A_Bump_Punches_The_Counter_And_Brings_It_Back_To_Its_St
     EXPECT_EQ(engine::Tweens::Of(world).Active_Count(), 0u);
 }
 
-TEST_F(Game_Screen_Test, Each_Bump_Starts_Its_Own_Punch_And_A_Refresh_Resets_Every_Counter_At_Once) {
-    hud->BlueBall_Bumper();
+TEST_F(Game_Screen_Test,
+       A_Bump_Replaces_The_Counters_Running_One_And_A_Refresh_Resets_Every_Counter_At_Once) {
     hud->BlueBall_Bumper();
     hud->RedBall_Bumper();
-    EXPECT_EQ(engine::Tweens::Of(world).Active_Count(), 3u);
     Run(0.05f);
     ASSERT_NE(Scale(hud->BlueBall_Indicator), 1.0f);
     ASSERT_NE(Scale(hud->RedBall_Indicator), 1.0f);
 
-    // A bump started mid-punch may end on the enlarged scale it started from; a refresh undoes it.
+    // A second bump mid-punch starts again from the rest scale, in place of the first.
     hud->BlueBall_Bumper();
-    hud->Update_Screen();
     EXPECT_FLOAT_EQ(Scale(hud->BlueBall_Indicator), 1.0f);
+    EXPECT_EQ(engine::Tweens::Of(world).Active_Count(), 2u);
+    hud->Update_Screen();
     EXPECT_FLOAT_EQ(Scale(hud->RedBall_Indicator), 1.0f);
     // The running punches go on from there.
     world.Step(Dt);
     EXPECT_NE(Scale(hud->RedBall_Indicator), 1.0f);
+    EXPECT_NE(Scale(hud->BlueBall_Indicator), 1.0f);
     Run(0.3f);
-    hud->Update_Screen();
     EXPECT_FLOAT_EQ(Scale(hud->BlueBall_Indicator), 1.0f);
     EXPECT_FLOAT_EQ(Scale(hud->RedBall_Indicator), 1.0f);
+}
+
+// A dense row of pickups: each one bumps, and the counter swings about its rest size only.
+TEST_F(Game_Screen_Test, Thirty_Pickups_In_Half_A_Second_Keep_The_Counter_Near_Its_Size_And_Leave_It_At_One) {
+    struct Case {
+        const char* name;
+        bool refresh_first;  // a coin is counted before its bump, a ball after
+        void (*bump)(Game_Screen&);
+    };
+    for (const Case c : {Case{"blue balls", false, [](Game_Screen& s) { s.BlueBall_Bumper(); }},
+                         Case{"coins", true, [](Game_Screen& s) { s.Coin_Bumper(); }}}) {
+        SCOPED_TRACE(c.name);
+        engine::UI_Text* text = c.refresh_first ? hud->Coins_Indicator : hud->BlueBall_Indicator;
+        hud->Update_Screen();
+        float lowest = 1.0f, highest = 1.0f;
+        // 30 pickups over 50 frames of 0.01 s: some frames take two, some none.
+        int taken = 0;
+        for (int frame = 0; frame < 50; ++frame) {
+            for (; taken < 30 && taken * 50 / 30 <= frame; ++taken) {
+                if (c.refresh_first) hud->Update_Screen();
+                c.bump(*hud);
+                if (!c.refresh_first) hud->Update_Screen();
+            }
+            world.Step(Dt);
+            lowest = std::min(lowest, Scale(text));
+            highest = std::max(highest, Scale(text));
+        }
+        EXPECT_GT(highest, 1.2f) << "no bump showed";
+        EXPECT_LT(highest, 1.6f);
+        EXPECT_GT(lowest, 0.5f) << "shrunk towards nothing or turned over";
+        for (int frame = 0; frame < 25; ++frame) world.Step(Dt);  // 0.25 s after the last pickup
+        EXPECT_EQ(text->Transform().Local_Scale(), engine::vec3(1.0f));
+    }
 }
 
 TEST_F(Game_Screen_Test, The_Scale_Reset_Reaches_Texts_Under_Active_Objects_Only) {
