@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev libstb-dev libbullet-dev
   fonts-dejavu-core libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # tools/make_ui_sprites.py draws the multiplier labels in that font with Pillow
+  python3-pil
   # fuzzing: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for readable stacks
   clang libclang-rt-14-dev llvm
 )

@@ -4,7 +4,8 @@ a disc for the counter icons, a rounded square for panels, a wide one for bars a
 panel in the settings popup's proportions (so its corners stay round when stretched) and a gear for
 the settings button;
 the multiplier zones' labels under assets/sprites/Brandvex_Multiplier/ (x1.png ... x10.png:
-white stroked glyphs with a dark outline on transparent, drawn here from line segments); and one
+"x1" ... "x10" in the game's bold font, DejaVu Sans Bold, white in a dark outline on transparent,
+drawn with Debian's python3-pil: run this with the interpreter that imports it); and one
 picture per shop item under assets/sprites/items/<Item_Name>.png (256 x 256 on transparent, bold
 shapes with a dark outline so they read small on a phone), in the colours the runner wears them
 in (tools/shop_looks.py); and the HUD's pause button and the resume button's play icon
@@ -13,7 +14,8 @@ in (tools/shop_looks.py); and the HUD's pause button and the resume button's pla
 
 Run from anywhere: python3 tools/make_ui_sprites.py. Deterministic: the same pixels on every run.
 With --check it writes nothing and exits 1 if a committed image's pixels differ from what it
-would write (compared decoded, so another zlib's compression does not count).
+would write (compared decoded, so another zlib's compression does not count; the labels' edges
+within a quarter of a pixel, as another FreeType antialiases an edge a little differently).
 """
 import math
 import os
@@ -77,11 +79,45 @@ def read_png(path):
         return None
 
 
-def emit(path, width, height, pixel, check):
+def pixels(rows, width):
+    """The (r, g, b, a) of each pixel of filterless RGBA rows, row by row."""
+    stride = 1 + 4 * width
+    return [tuple(rows[at + 1 + i:at + 5 + i]) for at in range(0, len(rows), stride) for i in range(0, 4 * width, 4)]
+
+
+def premultiplied(p):
+    r, g, b, a = p
+    return r * a // 255, g * a // 255, b * a // 255, a
+
+
+def close(committed, header, rows, tolerance):
+    """Whether a committed image is the one written: exactly, or with a tolerance, every value
+    within it at an edge and exactly where the picture is flat (a pixel like its eight neighbours),
+    so that a stale colour or shape still shows."""
+    if committed is None or committed[0] != header or len(committed[1]) != len(rows):
+        return False
+    if tolerance == 0 or committed[1] == rows:
+        return committed[1] == rows
+    width, height = struct.unpack(">II", header[:8])
+    old, new = pixels(committed[1], width), pixels(rows, width)
+    for i, (p, q) in enumerate(zip(old, new)):
+        if p == q:
+            continue
+        # Colours weighed by their alpha: a nearly clear pixel's colour hardly shows.
+        if any(abs(a - b) > tolerance for a, b in zip(premultiplied(p), premultiplied(q))):
+            return False
+        y, x = divmod(i, width)
+        if all(new[j * width + k] == q for j in range(max(0, y - 1), min(height, y + 2))
+               for k in range(max(0, x - 1), min(width, x + 2))):
+            return False
+    return True
+
+
+def emit(path, width, height, pixel, check, tolerance=0):
     """Writes the image, or with check returns the path when the committed pixels differ."""
     header, rows = png_bytes(width, height, pixel)
     if check:
-        return None if read_png(path) == (header, rows) else path
+        return None if close(read_png(path), header, rows, tolerance) else path
     os.makedirs(os.path.dirname(path), exist_ok=True)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -127,24 +163,101 @@ def gear(size, teeth=8):
 
 # --- the multiplier labels -----------------------------------------------------------------------
 
-# Glyphs as strokes in a cell 0.56 wide and 1 tall, y down, on a seven-segment frame; the
-# multiplication sign sits lower and smaller, as a lower-case x.
-_W, _H, _M = 0.56, 1.0, 0.5
-_SEGMENTS = {
-    "a": ((0, 0), (_W, 0)), "b": ((_W, 0), (_W, _M)), "c": ((_W, _M), (_W, _H)),
-    "d": ((0, _H), (_W, _H)), "e": ((0, _M), (0, _H)), "f": ((0, 0), (0, _M)), "g": ((0, _M), (_W, _M)),
-}
-_DIGITS = {"0": "abcdef", "2": "abged", "3": "abgcd", "4": "fgbc", "5": "afgcd", "6": "afgedc", "7": "abc",
-           "8": "abcdefg", "9": "abcdfg"}
+# The game's own bold font, looked for where the engine looks (fonts-dejavu-core's file on Debian).
+LABEL_FONTS = [os.path.join(ASSETS, "fonts", "DejaVuSans-Bold.ttf"),
+               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+               "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+               "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+               "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans-Bold.ttf",
+               "/usr/local/share/fonts/DejaVuSans-Bold.ttf"]
+LABEL_WIDTH, LABEL_HEIGHT = 256, 128
+LABEL_MARGIN = 5  # clear pixels around the outline, so the sampler never smears into the edge
+LABEL_OUTLINE = 7  # the dark ring round the white glyphs, pixels: it keeps them apart from any pad colour
+LABEL_DARK = (40, 16, 72)
+# Extra room between the letters, in ems: the font's own spacing would run the rings together.
+LABEL_TRACKING = 0.08
+# Drawn this many times larger and averaged down: the glyphs' edges then hardly depend on
+# FreeType's hinting and antialiasing, which change with its and Pillow's versions.
+LABEL_SUPERSAMPLE = 4
+# What those versions may still change a value at an edge by (of 255: the edge moved by up to a
+# quarter of a pixel); a stale label (another text, size, place or outline) differs by far more.
+LABEL_TOLERANCE = 64
 
 
-def glyph(ch):
-    """(strokes, advance) of one character."""
-    if ch == "x":
-        return [((0, 0.42), (0.42, _H)), ((0.42, 0.42), (0, _H))], 0.42
-    if ch == "1":
-        return [((_W / 2, 0), (_W / 2, _H)), ((_W / 2 - 0.16, 0.14), (_W / 2, 0))], _W
-    return [_SEGMENTS[s] for s in _DIGITS[ch]], _W
+def label_font_file():
+    for path in LABEL_FONTS:
+        if os.path.isfile(path):
+            return path
+    sys.exit("no DejaVuSans-Bold.ttf for the multiplier labels (install fonts-dejavu-core); tried: "
+             + ", ".join(LABEL_FONTS))
+
+
+def pillow():
+    try:
+        from PIL import Image, ImageDraw, ImageFont
+    except ImportError:
+        sys.exit(f"the multiplier labels are drawn with Pillow, which {sys.executable} cannot import:"
+                 " install Debian's python3-pil (scripts/install-deps.sh) and run this with /usr/bin/python3")
+    return Image, ImageDraw, ImageFont
+
+
+def label_images(texts):
+    """One (alpha, fill) pair of coverage images per text: the outlined ink and the white glyphs
+    inside it, all at one font size (the largest at which every text fits), centred across, on a
+    common baseline centred on the digits' height."""
+    Image, ImageDraw, ImageFont = pillow()
+    ss = LABEL_SUPERSAMPLE
+    width, height = LABEL_WIDTH * ss, LABEL_HEIGHT * ss
+    stroke = LABEL_OUTLINE * ss
+    room_w, room_h = width - 2 * LABEL_MARGIN * ss, height - 2 * LABEL_MARGIN * ss
+    font_file = label_font_file()
+
+    def ink(font, text, origin, canvas=(2 * width, 2 * height), stroked=True):
+        image = Image.new("L", canvas, 0)
+        draw = ImageDraw.Draw(image)
+        x, y = origin
+        for ch in text:
+            draw.text((round(x), y), ch, font=font, fill=255, anchor="ls",
+                      stroke_width=stroke if stroked else 0, stroke_fill=255)
+            x += font.getlength(ch) + LABEL_TRACKING * font.size
+        return image
+
+    def fits(size):
+        font = ImageFont.truetype(font_file, size, layout_engine=ImageFont.Layout.BASIC)
+        boxes = [ink(font, text, (stroke, height)).getbbox() for text in texts]
+        return font, boxes
+
+    size = room_h
+    while True:
+        font, boxes = fits(size)
+        if all(r - l <= room_w and b - t <= room_h for l, t, r, b in boxes):
+            break
+        size -= ss
+    # Every digit's top to its lowest overshoot, so a row of labels shares one baseline.
+    _, top, _, bottom = ink(font, "x0123456789", (stroke, height), canvas=(12 * width, 2 * height)).getbbox()
+    baseline = (height - (bottom - top)) // 2 + (height - top)
+    pairs = []
+    for text, (l, _, r, _) in zip(texts, boxes):
+        origin = ((width - (r - l)) // 2 + (stroke - l), baseline)
+        alpha = ink(font, text, origin, canvas=(width, height)).reduce(ss)
+        fill = ink(font, text, origin, canvas=(width, height), stroked=False).reduce(ss)
+        pairs.append((alpha, fill))
+    return pairs
+
+
+def label(alpha, fill):
+    """White glyphs in a dark violet ring on transparent (the zone tints them)."""
+    a_px, f_px = alpha.load(), fill.load()
+    dark = LABEL_DARK
+
+    def pixel(x, y):
+        a = a_px[int(x), int(y)]
+        if a == 0:
+            return 0, 0, 0, 0
+        k = min(1.0, f_px[int(x), int(y)] / a)  # the white's share of what covers the pixel
+        return tuple(int(round(c0 + (255 - c0) * k)) for c0 in dark) + (a,)
+
+    return pixel
 
 
 def segment_distance(px, py, a, b):
@@ -154,38 +267,6 @@ def segment_distance(px, py, a, b):
     length2 = dx * dx + dy * dy
     t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length2))
     return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
-
-
-def label(text, width, height):
-    """White strokes outlined in dark violet, centred in the image."""
-    stroke, outline, gap = 0.17, 0.08, 0.2
-    margin = stroke / 2 + outline
-    glyphs = [glyph(c) for c in text]
-    span = sum(adv for _, adv in glyphs) + gap * (len(glyphs) - 1) + 2 * margin
-    scale = min((width - 8) / span, (height - 8) / (_H + 2 * margin))
-    left = (width - span * scale) / 2 + margin * scale
-    top = (height - (_H + 2 * margin) * scale) / 2 + margin * scale
-    strokes = []
-    x = left
-    for lines, adv in glyphs:
-        for (ax, ay), (bx, by) in lines:
-            strokes.append(((x + ax * scale, top + ay * scale), (x + bx * scale, top + by * scale)))
-        x += (adv + gap) * scale
-    fill_r, edge_r = stroke / 2 * scale, (stroke / 2 + outline) * scale
-    dark = (40, 16, 72)
-
-    def pixel(px, py):
-        d = min(segment_distance(px, py, a, b) for a, b in strokes)
-        fill = max(0.0, min(1.0, fill_r - d + 0.5))
-        edge = max(0.0, min(1.0, edge_r - d + 0.5))
-        if edge <= 0.0:
-            return 0, 0, 0, 0
-        # The fill over the outline, both of one alpha: the edge's.
-        k = fill / edge
-        rgb = tuple(int(round(c0 + (255 - c0) * k)) for c0 in dark)
-        return rgb + (int(round(edge * 255)),)
-
-    return pixel
 
 
 # --- the shop items' pictures -------------------------------------------------------------------
@@ -523,13 +604,15 @@ def main():
         (os.path.join(UI, "panel.png"), 230, 320, white(rounded(230, 20, 320))),
         (os.path.join(UI, "gear.png"), 128, 128, white(gear(128))),
     ]
-    images += [(os.path.join(LABELS, f"x{k}.png"), 256, 128, label(f"x{k}", 256, 128))
-               for k in range(1, LABEL_COUNT + 1)]
+    texts = [f"x{k}" for k in range(1, LABEL_COUNT + 1)]
+    labels = [(os.path.join(LABELS, f"{text}.png"), LABEL_WIDTH, LABEL_HEIGHT, label(*pair))
+              for text, pair in zip(texts, label_images(texts))]
     images += [(os.path.join(ITEMS, f"{name}.png"), ITEM_SIZE, ITEM_SIZE, item_picture(name))
                for name in ITEM_NAMES]
     images += pause_images()
     images.append((os.path.join(UI, "coin.png"), COIN_SIZE, COIN_SIZE, coin_picture()))
     stale = [p for p in (emit(path, w, h, pixel, check) for path, w, h, pixel in images) if p]
+    stale += [p for p in (emit(path, w, h, pixel, check, LABEL_TOLERANCE) for path, w, h, pixel in labels) if p]
     for path in stale:
         print(f"{os.path.relpath(path, os.path.dirname(ASSETS))} differs from what its generator writes;"
               " run the generator and commit its output")
