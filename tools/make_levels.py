@@ -29,6 +29,7 @@ from scene_json import comp, finish, instance, obj, write
 MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either side
 ITEM_HEIGHT = 0.75
 START_CLEAR = 22.0  # empty road at the start while the camera settles
+RUN_UP = 30.0  # road drawn behind the start, under the camera: a whole number of dash periods
 END_CLEAR = 12.0
 MAX_HEADING = 11.0  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
 ARENA_LENGTH = 140.0
@@ -549,7 +550,7 @@ def build(index, level, quiet=False):
         obj("Track", [
             comp("Spline_Path", Points=[list(p) for p in level["points"]]),
             comp("Spline_Mesh_Tiling", Scale=[1, 1, width_scale], Road_Color=list(palette["road"]) + [1],
-                 Edge_Color=list(palette["edge"]) + [1]),
+                 Edge_Color=list(palette["edge"]) + [1], Run_Up=RUN_UP),
         ]),
         instance("prefabs/Player.json", "Player", position=(0, 0, 0),
                  overrides={"": {"Player_Control": {"Walk_Speed": level["walk_speed"],

@@ -294,11 +294,16 @@ def player():
         outfit(models),
     ])
     anchor = obj("Camera_Anchor", [
-        comp("CameraFollow_Control", smoothTime=0.3, Follow_Camera="@Player/Camera_Anchor/Follow_Camera"),
+        # Follows a share of the steering, and keeps the character and its label in the picture.
+        comp("CameraFollow_Control", smoothTime=0.3, Follow_Camera="@Player/Camera_Anchor/Follow_Camera",
+             Keep_In_View="@Player/Character", Follow_Share=0.3, Edge_Margin=0.08),
     ], children=[
         obj("Follow_Camera", [comp("Camera", Field_Of_View=60)], rotation=(30, 0, 0), active=False),
     ], position=(0, 8.5, -11.5))
-    return obj("Player", [comp("Player_Control", Walk_Speed=10, Player_Push_Coefficient=0.05)],
+    # A drag steers by its share of the screen's width: at 360 pixels wide (a phone's width in
+    # CSS pixels) 0.03 units a pixel.
+    return obj("Player", [comp("Player_Control", Walk_Speed=10, Player_Push_Coefficient=0.05,
+                               Drag_Reference_Width=360)],
                children=[character, anchor])
 
 

@@ -2,7 +2,8 @@
 // The browser build played in Debian's chromium, as a player on a phone would: the page loads
 // and draws the loading cover, then the home screen, held to the frame-rate cap; a tap on Play
 // starts level 1; a drag steers the character; taps push the beam in the duel and buzz the
-// phone; the coins won are still there after a reload.
+// phone; the coins won are still there after a reload; a drag of the same CSS distance steers
+// alike whatever the device pixel ratio.
 // Usage: node web/browser_test.js BUILD_WEB_FOLDER   (scripts/web-test.sh runs it)
 const fs = require('fs');
 const path = require('path');
@@ -250,6 +251,37 @@ async function drag(page, from, to, steps) {
       expect(after.coins === saved.coins, `coins ${saved.coins} before the reload, ${after.coins} after`);
       expect(after.level === saved.level, `level ${saved.level} before the reload, ${after.level} after`);
       await shot(page, '7-after-reload');
+    });
+
+    await check('a drag of the same CSS distance steers alike at device pixel ratios 1, 2 and 3', async () => {
+      await page.close();  // one game at a time on the machine
+      const moved = {};
+      for (const dpr of [1, 2, 3]) {
+        const phone = await chromium.browser.newPage();
+        phone.on('pageerror', e => log.push(`page error at ${dpr}x: ` + e.message));
+        await phone.setViewport({width: 360, height: 640, deviceScaleFactor: dpr, isMobile: true, hasTouch: true});
+        await phone.goto(server.url + '?antialias=off');
+        // The home screen presses Play by itself.
+        await waitFor(phone, `a level to play at ${dpr}x`, s => s.playing && s.runner, 60000);
+        await sleep(500);
+        const box = await phone.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return {x: r.left, y: r.top, w: r.width, h: r.height, pixels: document.getElementById('canvas').width};
+        });
+        const before = (await probe(phone)).x;
+        const from = {x: box.x + box.w / 2, y: box.y + box.h * 0.7};
+        await drag(phone, from, {x: from.x + 30, y: from.y}, 6);
+        await sleep(300);
+        const after = (await probe(phone)).x;
+        moved[dpr] = after - before;
+        console.log(`      at ${dpr}x (${box.pixels} pixels wide): 30 CSS px moved the character ${moved[dpr].toFixed(3)}`);
+        await shot(phone, `8-drag-at-${dpr}x`);
+        await phone.close();
+      }
+      for (const dpr of [1, 3]) {
+        expect(moved[dpr] > 0.3 && Math.abs(moved[dpr] - moved[2]) <= 0.1 * moved[2],
+               `30 CSS px moved the character ${moved[dpr].toFixed(3)} at ${dpr}x, ${moved[2].toFixed(3)} at 2x`);
+      }
     });
   } catch (e) {
     exit = 1;

@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/component_registry.h"
@@ -14,6 +16,7 @@ ENGINE_REGISTER_COMPONENT(Camera);
 
 void Camera::Reflect(Fields& f) {
     f.Field("Field_Of_View", Field_Of_View)
+        .Field("Fit_Width_Aspect", Fit_Width_Aspect)
         .Field("Near_Clip", Near_Clip)
         .Field("Far_Clip", Far_Clip)
         .Field("Clear_Color", Clear_Color)
@@ -108,8 +111,14 @@ glm::mat4 Camera::View_Matrix() const {
     return flip * glm::inverse(pose);
 }
 
+float Camera::Field_Of_View_At(float aspect) const {
+    if (!(Fit_Width_Aspect > 0.0f) || !(aspect > 0.0f) || aspect >= Fit_Width_Aspect) return Field_Of_View;
+    const float half = std::tan(glm::radians(Field_Of_View) * 0.5f) * Fit_Width_Aspect / aspect;
+    return glm::degrees(2.0f * std::atan(half));
+}
+
 glm::mat4 Camera::Projection_Matrix(float aspect) const {
-    return glm::perspective(glm::radians(Field_Of_View), aspect, Near_Clip, Far_Clip);
+    return glm::perspective(glm::radians(Field_Of_View_At(aspect)), aspect, Near_Clip, Far_Clip);
 }
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 // Sky_Horizon at the horizon (and below) to Sky_Top straight up. Meshes fade into fog from
 // Fog_Start to Fog_End units away (none while Fog_End is not past Fog_Start); the fog takes
 // the horizon's colour, or the clear colour without a sky.
+//
+// Field_Of_View is the vertical view. With Fit_Width_Aspect set (a width / height such as
+// 0.5625 for 9:16), a screen narrower than that widens the vertical view instead, so that the
+// horizontal view stays what it is at that aspect: a tall phone sees more above and below,
+// never less to the sides.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -12,7 +17,8 @@ namespace engine {
 
 class Camera : public Component {
   public:
-    float Field_Of_View = 60.0f;  // vertical, degrees
+    float Field_Of_View = 60.0f;    // vertical, degrees
+    float Fit_Width_Aspect = 0.0f;  // 0: the vertical view holds at every aspect
     float Near_Clip = 0.1f;
     float Far_Clip = 500.0f;
     vec4 Clear_Color{0.45f, 0.75f, 1.0f, 1.0f};
@@ -31,6 +37,8 @@ class Camera : public Component {
     void On_Disable() override;
     static Camera* Main(engine::World& world);
     glm::mat4 View_Matrix() const;
+    // The vertical view drawn on a screen of that aspect (width / height), degrees.
+    float Field_Of_View_At(float aspect) const;
     glm::mat4 Projection_Matrix(float aspect) const;
 };
 

@@ -690,7 +690,7 @@ void Renderer::Draw_Group(const Group& group) {
 
 void Renderer::Draw_Sky(const Camera& camera, float aspect) {
     const engine::Transform& t = camera.Transform();
-    const float up = std::tan(glm::radians(camera.Field_Of_View) * 0.5f);
+    const float up = std::tan(glm::radians(camera.Field_Of_View_At(aspect)) * 0.5f);
     const vec3 forward = t.Forward(), right = t.Right() * (up * aspect), top = t.Up() * up;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

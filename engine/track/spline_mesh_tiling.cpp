@@ -34,9 +34,12 @@ struct Frame {
     vec3 Centre, Right, Up, Forward;
 };
 
+// Before the start (a negative distance) the road goes on straight back from it.
 Frame Frame_At(const Spline_Path& path, float distance) {
-    const Spline_Sample s = path.Sample(distance);
-    return {s.Location, s.Rotation * Vec3_Right, s.Rotation * Vec3_Up, s.Rotation * Vec3_Forward};
+    const Spline_Sample s = path.Sample(std::max(distance, 0.0f));
+    Frame f{s.Location, s.Rotation * Vec3_Right, s.Rotation * Vec3_Up, s.Rotation * Vec3_Forward};
+    if (distance < 0.0f) f.Centre += f.Forward * distance;
+    return f;
 }
 
 std::uint32_t Add_Vertex(Mesh_Data& m, vec3 p, vec3 n) {
@@ -97,6 +100,7 @@ void Spline_Mesh_Tiling::Reflect(Fields& f) {
         .Field("Edge_Width", Edge_Width)
         .Field("Edge_Height", Edge_Height)
         .Field("Segment_Length", Segment_Length)
+        .Field("Run_Up", Run_Up)
         .Field("Road_Color", Road_Color)
         .Field("Edge_Color", Edge_Color)
         .Field("Stripe_Color", Stripe_Color);
@@ -115,10 +119,13 @@ Road_Meshes Spline_Mesh_Tiling::Build_Meshes(const Spline_Path& path) const {
     const float length = path.Length();
     if (!(length > 0.0f) || !std::isfinite(length)) return out;
 
+    // As long as the track at most, so that a silly value cannot make a huge mesh.
+    const float run_up = Run_Up > 0.0f ? std::min(Run_Up, length) : 0.0f;  // NaN too
+    const float from = -run_up, span = length + run_up;
     float step = std::max(Segment_Length, Min_Segment_Length);
     if (!(step >= Min_Segment_Length)) step = Min_Segment_Length;  // NaN
-    step = std::max(step, length / Max_Sections);
-    const int sections = static_cast<int>(std::ceil(length / step)) + 1;
+    step = std::max(step, span / Max_Sections);
+    const int sections = static_cast<int>(std::ceil(span / step)) + 1;
 
     const float w = Road_Half_Width * Scale.z;
     const float e = Edge_Width * Scale.z;
@@ -143,7 +150,7 @@ Road_Meshes Spline_Mesh_Tiling::Build_Meshes(const Spline_Path& path) const {
     };
 
     for (int i = 0; i < sections; ++i) {
-        const Frame f = Frame_At(path, std::min(static_cast<float>(i) * step, length));
+        const Frame f = Frame_At(path, std::min(from + static_cast<float>(i) * step, length));
         surface.Add(f.Centre - f.Right * w, f.Centre + f.Right * w, f.Up);
         for (int side = 0; side < 2; ++side) {
             const float s = side == 0 ? -1.0f : 1.0f;
@@ -161,10 +168,10 @@ Road_Meshes Spline_Mesh_Tiling::Build_Meshes(const Spline_Path& path) const {
         const float half = Dash_Half_Width * Scale.z;
         const float lift = Dash_Lift * std::max(Scale.y, 0.1f);
         // On a track too long for one dash every few units, they spread out to stay in bounds.
-        const float period = std::max(Dash_Length + Dash_Gap, length / Max_Sections);
-        const int dashes = static_cast<int>(std::ceil((length - Dash_Gap * 0.5f) / period));
+        const float period = std::max(Dash_Length + Dash_Gap, span / Max_Sections);
+        const int dashes = static_cast<int>(std::ceil((span - Dash_Gap * 0.5f) / period));
         for (int n = 0; n < dashes; ++n) {
-            const float start = Dash_Gap * 0.5f + static_cast<float>(n) * period;
+            const float start = from + Dash_Gap * 0.5f + static_cast<float>(n) * period;
             if (start >= length) break;
             const float end = std::min(start + Dash_Length, length);
             const int pieces = std::max(1, static_cast<int>(std::ceil((end - start) / step)));

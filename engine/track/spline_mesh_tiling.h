@@ -32,6 +32,9 @@ class Spline_Mesh_Tiling : public Component {
     float Edge_Width = 0.4f;
     float Edge_Height = 0.25f;
     float Segment_Length = 1.0f;  // distance between cross-sections
+    // Road laid on straight back from the path's start, as it sets out: a camera behind the
+    // start sees road under the runner, not the ground past the road's end. Not part of the path.
+    float Run_Up = 0.0f;
     vec4 Road_Color{0.28f, 0.30f, 0.38f, 1.0f};
     vec4 Edge_Color{1.0f, 0.42f, 0.18f, 1.0f};
     vec4 Stripe_Color{1.0f, 1.0f, 1.0f, 1.0f};  // alpha 0 leaves the dashes out

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen.h"
 #include "engine/track/spline_mesh_tiling.h"
 #include "engine/track/spline_path.h"
 #include "game/core/game_control.h"
@@ -41,7 +42,9 @@ Level_Elements* Current_Level_Elements() {
 }  // namespace
 
 void Player_Control::Reflect(engine::Fields& f) {
-    f.Field("Walk_Speed", Walk_Speed).Field("Player_Push_Coefficient", Player_Push_Coefficient);
+    f.Field("Walk_Speed", Walk_Speed)
+        .Field("Player_Push_Coefficient", Player_Push_Coefficient)
+        .Field("Drag_Reference_Width", Drag_Reference_Width);
 }
 
 void Player_Control::Awake() {
@@ -162,10 +165,19 @@ void Player_Control::Character_Behavior_OnFinalFight() {
     Character_Control->Play_Shoot_Animation();
 }
 
+float Player_Control::Drag_Scale() const {
+    // A World without a screen (a test's) has no width to measure a drag against.
+    const engine::Screen* screen = World().Get_System<engine::Screen>();
+    if (!(Drag_Reference_Width > 0.0f) || !screen || screen->Width <= 0) return 1.0f;
+    return Drag_Reference_Width / static_cast<float>(screen->Width);
+}
+
 void Player_Control::On_Drag(engine::vec2 delta) {
     // Before the track is bound there is no width to steer within.
     if (!spline || !(Current_Position < spline->Length())) return;
-    pointer_pos.x = DragSpeed_Coefficient * std::clamp(pointer_pos.x + delta.x, -360.0f, 360.0f);
+    // The dispatcher speaks screen pixels; the steering's numbers hold at the reference width.
+    const float along = delta.x * Drag_Scale();
+    pointer_pos.x = DragSpeed_Coefficient * std::clamp(pointer_pos.x + along, -360.0f, 360.0f);
     pointer_pos.y = DragSpeed_Coefficient * pointer_pos.y;
     Apply_Movement_Force();
 }

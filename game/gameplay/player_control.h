@@ -32,10 +32,16 @@ class Player_Control : public engine::Component {
     float Current_Level_Position = 0.0f;  // distance run, for the progress bar
     float Total_Level_Spline_Length = 0.0f;
     engine::vec2 pointer_pos{0.0f, 0.0f};  // the latest drag's sideways step
+    // The screen width, in pixels, at which a drag pixel steers as the fixed coefficients say;
+    // on any other screen a drag steers by its share of the screen's width, so a finger moves
+    // the runner alike on every pixel density. 0: pixels count as they come.
+    float Drag_Reference_Width = 0.0f;
 
     void Init_Player(engine::Action level_complete, engine::Action level_failed);
     void Level_Completed();
     void Level_Failed();
+    // Reference pixels per screen pixel of a drag, from the engine's screen size now.
+    float Drag_Scale() const;
     void Update_Player_Control() {}
     void Fixed_Update_Player_Control() {}
 
@@ -60,5 +66,5 @@ class Player_Control : public engine::Component {
     void Apply_Movement_Force();
 
     float MovementBoundary_Coefficient = 3.0f;  // half the steering range, in width scales
-    float DragSpeed_Coefficient = 0.03f;        // sideways units per pixel of drag
+    float DragSpeed_Coefficient = 0.03f;        // sideways units per reference pixel of drag
 };

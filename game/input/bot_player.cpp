@@ -38,8 +38,9 @@
 ENGINE_REGISTER_COMPONENT(Bot_Player);
 
 namespace {
-// The runner's steering: each drag moves the character this much per pixel, plus the same
-// share of its previous step, within this many track widths of the centre.
+// The runner's steering: each drag moves the character this much per reference pixel (the
+// runner's Drag_Scale turns screen pixels into those), plus the same share of its previous
+// step, within this many track widths of the centre.
 constexpr float Drag_Units_Per_Pixel = 0.03f;
 constexpr float Steering_Widths = 3.0f;
 // The finger's look and reach.
@@ -344,7 +345,7 @@ void Bot_Player::Steer(Player_Control& player, Level_Control& level) {
     const float target = Choose_Lateral(player, current, bound);
     const float step = std::clamp(target - current, -Max_Step, Max_Step);
     if (std::abs(step) < 0.005f) return;
-    const float pixels = step / Drag_Units_Per_Pixel - player.pointer_pos.x;
+    const float pixels = (step / Drag_Units_Per_Pixel - player.pointer_pos.x) / player.Drag_Scale();
     Finger.x += pixels;
     engine::Push_Pointer_Move(World(), Finger);
     // A thumb at the edge of the screen lifts and comes back to the middle.

@@ -77,6 +77,43 @@ TEST_F(Track, Road_Covers_The_Whole_Curve_At_Its_Width_Facing_Up) {
     }
 }
 
+// The run-up goes on straight back from the start, the way the track sets out, kerbs and dashes
+// with it; it is as long as the track at most, and a silly value lays none.
+TEST_F(Track, A_Run_Up_Lays_Road_Straight_Back_From_The_Start) {
+    struct Case {
+        float run_up,
+            reach;  // how far the road reaches back along the start's heading (-1: the track's length)
+    };
+    for (Case c : {Case{0.0f, 0.0f}, Case{12.0f, 12.0f}, Case{500.0f, -1.0f}, Case{-5.0f, 0.0f},
+                   Case{std::nanf(""), 0.0f}}) {
+        // Sets out along (3, 0, 4) / 5, then bends.
+        Make({{0, 0, 0}, {6, 0, 8}, {12, 0, 24}});
+        tiling->Run_Up = c.run_up;
+        tiling->Rebuild();
+        if (c.reach < 0.0f) c.reach = path->Length();
+        const vec3 back = -glm::normalize(path->Tangent(0.0f));
+        const auto reach = [&](const Mesh_Data* m) {
+            float out = -1e9f;
+            for (const vec3& p : m->Positions) out = std::max(out, glm::dot(p, back));
+            return out;
+        };
+        const Mesh_Data* road = Mesh_Of(*track);
+        ASSERT_NE(road, nullptr);
+        EXPECT_TRUE(Sane(*road)) << c.run_up;
+        EXPECT_NEAR(reach(road), c.reach, 0.05f) << c.run_up;
+        // Across the run-up the road keeps its width about the line back from the start.
+        for (const vec3& p : road->Positions) {
+            if (glm::dot(p, back) > 0.5f) {
+                EXPECT_NEAR(glm::length(p - back * glm::dot(p, back)), 3.5f, 1e-3f);
+            }
+        }
+        EXPECT_NEAR(reach(Mesh_Of(Child("Road_Edges"))), c.reach, 0.05f) << c.run_up;
+        if (c.reach > 0.0f) {
+            EXPECT_GT(reach(Mesh_Of(Child("Road_Stripes"))), c.reach - 3.0f) << c.run_up;
+        }
+    }
+}
+
 TEST_F(Track, Kerbs_Stand_Outside_The_Road_In_Their_Own_Colour) {
     Make({{0, 0, 0}, {5, 0, 10}, {0, 0, 20}});
     tiling->Edge_Color = {1, 0, 0, 1};

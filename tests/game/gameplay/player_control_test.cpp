@@ -8,6 +8,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/data_check.h"
+#include "engine/platform/screen.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/gameplay/enemy.h"
 #include "tests/game/gameplay/run_test_world.h"
 
@@ -141,6 +143,39 @@ TEST_F(Player_Control_Test, Drags_Steer_The_Character_Within_The_Track) {
     }
 }
 
+// A drag steers by its share of the screen's width: the same finger movement on a 1x, 2x and
+// 3x screen (and on a tablet's wider one) moves the character alike, event for event, and at
+// the reference width the pixels count as they come. Without a reference width they always do.
+TEST(Player_Control_Drag, The_Same_Share_Of_The_Screen_Steers_Alike_At_Every_Pixel_Density) {
+    struct Case {
+        int width;
+        float reference;
+        std::vector<float> expected;  // the character's x after each drag of the sequence
+    };
+    // Drags of 10 %, 30 %, -5 % and 0 % of the width; at 360 wide: 36, 108, -18 and 0 pixels.
+    const std::vector<float> shares = {0.1f, 0.3f, -0.05f, 0.0f};
+    const std::vector<float> at_reference = {1.08f, 1.08f + 3.2724f, 1.08f + 3.2724f - 0.441828f,
+                                             1.08f + 3.2724f - 0.441828f - 0.01325484f};
+    for (const Case& c :
+         {Case{360, 360.0f, at_reference}, Case{720, 360.0f, at_reference}, Case{1080, 360.0f, at_reference},
+          Case{1536, 360.0f, at_reference}, Case{1080, 0.0f, {3.24f, 6.0f, 4.674516f, 4.6347515f}}}) {
+        test::Run_World run;
+        engine::Screen& screen = engine::Screen::Of(run.world);
+        screen.Width = c.width;
+        screen.Height = c.width * 16 / 9;
+        run.Straight_Track(25.0f);
+        run.tiling->Scale = vec3(1, 1, 2);  // edges at ±6
+        run.player->Drag_Reference_Width = c.reference;
+        run.player->Walk_Speed = 1.0f;
+        run.Play();
+        for (size_t i = 0; i < shares.size(); ++i) {
+            run.input->On_Drag(engine::vec2(shares[i] * static_cast<float>(c.width), 0.0f));
+            EXPECT_NEAR(run.character->Transform().Local_Position().x, c.expected[i], 1e-4f)
+                << c.width << " px wide, reference " << c.reference << ", drag " << i;
+        }
+    }
+}
+
 TEST_F(Player_Control_Test, Drags_After_The_Hand_Over_Leave_The_Character_On_The_Runner) {
     run.Straight_Track(5.0f);
     player.Walk_Speed = 20.0f;
@@ -210,6 +245,81 @@ TEST_F(Player_Control_Test, The_Camera_Follows_The_Anchor_Smoothing_Only_X) {
         last_gap = gap;
     }
     EXPECT_LT(last_gap, 0.01f);
+}
+
+// Behind the runner itself, not behind its turned anchor: on a bend the view does not swing
+// sideways, and it follows the given share of the character's offset from the centre.
+TEST(Player_Control_Camera,
+     The_Camera_Stays_Behind_The_Runner_On_A_Bend_And_Follows_A_Share_Of_The_Steering) {
+    for (const float share : {0.0f, 0.5f}) {
+        test::Run_World run;
+        run.Straight_Track(400.0f);
+        run.path->Game_Object().Transform().Set_Euler_Angles(vec3(0, 10, 0));  // heading 10° off +z
+        // A small label: well inside the picture, so nothing pushes the camera.
+        run.popup_canvas->Reference_Resolution = engine::vec2(0.2f, 0.1f);
+        run.anchor->Keep_In_View = &run.character->Game_Object();
+        run.anchor->Follow_Share = share;
+        run.player->Walk_Speed = 5.0f;
+        run.Play();
+        run.character->Transform().Set_Local_Position(vec3(2, 0, 0));
+        run.Step(30);
+        run.player->Walk_Speed = 0.0f;  // and the camera settles
+        run.Step(60);
+        const float runner = run.player->Transform().Position().x;
+        const float offset = run.character->Transform().Position().x - runner;
+        EXPECT_NEAR(offset, 2.0f * std::cos(glm::radians(10.0f)), 1e-3f);
+        EXPECT_NEAR(run.main_camera->Transform().Position().x, runner + share * offset, 0.02f) << share;
+        EXPECT_FLOAT_EQ(run.main_camera->Transform().Position().z, run.anchor->Transform().Position().z);
+    }
+}
+
+// However quickly the finger flicks, the character stays in the picture: the camera, still
+// easing after a jump from edge to edge, is pushed along as far as that takes.
+TEST(Player_Control_Camera, A_Flick_Across_The_Track_Pushes_The_Camera_To_Keep_The_Character_In_The_Picture) {
+    test::Run_World run;
+    engine::Screen& screen = engine::Screen::Of(run.world);
+    screen.Width = 1080;
+    screen.Height = 2520;  // 9:21
+    engine::Camera& follow = run.Add<engine::Camera>("Follow_Camera", &run.anchor->Game_Object());
+    follow.Transform().Set_Local_Euler_Angles(vec3(30, 0, 0));
+    run.anchor->Follow_Camera = &follow;
+    run.popup_canvas->Reference_Resolution = engine::vec2(2.6f, 1.0f);  // a label's size
+    run.anchor->Keep_In_View = &run.character->Game_Object();
+    run.anchor->Edge_Margin = 0.1f;
+    engine::Object& body = run.world.Create_Object("Body", &run.character->Game_Object());
+    body.Add_Component<engine::Mesh_Renderer>().Mesh = engine::Mesh_Kind::Box;
+    body.Transform().Set_Local_Position(vec3(0, 1, 0));
+    body.Transform().Set_Local_Scale(vec3(1, 2, 1));
+    run.Straight_Track(400.0f);
+    run.tiling->Scale = vec3(1, 1, 1.5f);  // edges at ±4.5, within one drag's reach of each other
+    run.player->Walk_Speed = 5.0f;
+    run.Play();
+    run.Step(4);
+    const auto reach = [&] {  // the farthest corner of the body from the picture's middle, in x
+        const glm::mat4 view_proj =
+            run.main_camera->Projection_Matrix(1080.0f / 2520.0f) * run.main_camera->View_Matrix();
+        float out = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+            const glm::vec4 clip =
+                view_proj * (body.Transform().World_From_Local() * glm::vec4(corner, 1.0f));
+            out = std::max(out, std::abs(clip.x / clip.w));
+        }
+        return out;
+    };
+    EXPECT_LT(reach(), 0.5f) << "the body starts in the middle";
+    for (const float drag : {400.0f, -800.0f, 800.0f}) {
+        run.input->On_Drag(engine::vec2(drag, 0.0f));
+        ASSERT_NEAR(std::abs(run.character->Transform().Local_Position().x), 4.5f, 1e-4f);
+        for (int frame = 0; frame < 20; ++frame) {
+            run.Step();
+            EXPECT_LE(reach(), 0.9f + 1e-3f) << "drag " << drag << ", frame " << frame;
+        }
+    }
+    // At the edge, from the runner's own place, the body would be out of the picture.
+    run.anchor->Keep_In_View = nullptr;
+    run.Step(40);
+    EXPECT_GT(reach(), 1.0f);
 }
 
 }  // namespace
