@@ -54,11 +54,13 @@ bool Home_Stage::Shown() const {
     return Stage->Active_In_Hierarchy();
 }
 
-void Home_Stage::Frame(engine::Camera& pose, const engine::UI_Rect& window, engine::vec2 screen) const {
+void Home_Stage::Frame(engine::Camera& pose, const engine::UI_Rect& window, engine::vec2 screen,
+                       float fit_width_aspect) const {
     if (!(screen.x > 0.0f && screen.y > 0.0f && window.Width() > 0.0f && window.Height() > 0.0f)) return;
     engine::Transform& t = pose.Transform();
-    const float tan_half = std::tan(glm::radians(pose.Field_Of_View) * 0.5f);
     const float aspect = screen.x / screen.y;
+    float tan_half = std::tan(glm::radians(pose.Field_Of_View) * 0.5f);
+    if (fit_width_aspect > 0.0f && aspect < fit_width_aspect) tan_half *= fit_width_aspect / aspect;
     // The window in normalised device coordinates (y up).
     const engine::vec2 centre(window.Center().x / screen.x * 2.0f - 1.0f,
                               1.0f - window.Center().y / screen.y * 2.0f);

@@ -36,8 +36,10 @@ class Home_Stage : public engine::Component {
     void Hide();
     bool Shown() const;
     // Places pose, keeping its rotation and field of view, so that the subject fills window
-    // (screen pixels, top-left origin) on a screen of the given size.
-    void Frame(engine::Camera& pose, const engine::UI_Rect& window, engine::vec2 screen) const;
+    // (screen pixels, top-left origin) on a screen of the given size, seen through a camera that
+    // widens its vertical view on screens narrower than fit_width_aspect (0: it never does).
+    void Frame(engine::Camera& pose, const engine::UI_Rect& window, engine::vec2 screen,
+               float fit_width_aspect = 0.0f) const;
     // The runner wears item over its in-use set until End_Preview; nothing is bought or saved.
     void Preview_Item(const Shop_Item& item);
     void End_Preview();

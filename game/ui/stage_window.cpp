@@ -67,6 +67,8 @@ void Stage_Window::Frame(bool cut) {
     framed_for_ = engine::vec2(float(screen.Width), float(screen.Height));
     const engine::Rect_Transform* rect = Game_Object().Get_Component<engine::Rect_Transform>();
     if (!rect) return;
-    Stage->Frame(*View, rect->Screen_Rect(), framed_for_);
+    const Camera_Control* cameras = Quorv::Camera_Control;
+    const float fit = cameras && cameras->Camera ? cameras->Camera->Fit_Width_Aspect : 0.0f;
+    Stage->Frame(*View, rect->Screen_Rect(), framed_for_, fit);
     if (cut && Quorv::Camera_Control) Quorv::Camera_Control->Cut_To(*View);
 }
