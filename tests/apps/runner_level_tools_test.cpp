@@ -75,6 +75,16 @@ class Level_Tools : public ::testing::Test {
             if (o["name"] == name) return o;
         throw std::runtime_error("no object " + name);
     }
+    // The small main scene gets its loader, so the flow runs from the start into `first_level`.
+    void Play_From_The_Loader(const std::string& first_level) {
+        Edit("Main", [&](json& s) {
+            json& sections = Object(s, "Section_Control");
+            sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
+            sections["children"].push_back(
+                {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
+            Object(s, "Game_Control")["components"][0]["Levels"][0] = first_level;
+        });
+    }
 
     fs::path dir;
 };
@@ -212,13 +222,7 @@ TEST_F(Level_Tools, ARunWithAnEmptyLevelListStopsAtTheMainScene) {
 TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
     // The flow from the start: the small main scene gets its loader, and its first level a finale
     // whose enemy wins with its first push (this main scene has no touch surface for the taps).
-    Edit("Main", [](json& s) {
-        json& sections = Object(s, "Section_Control");
-        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
-        sections["children"].push_back(
-            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
-        Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale";
-    });
+    Play_From_The_Loader("Flow_Level_Finale");
     const fs::path report = dir / "report.ndjson";
     const test::Run_Result r = test::Run_Command(Runner() + " --bot --levels 1 --headless --assets \"" +
                                                  dir.string() + "\" --data-dir \"" + (dir / "data").string() +
@@ -244,13 +248,7 @@ TEST_F(Level_Tools, TheBotPlaysThroughTheFlowAndReportsEachLevelsEnd) {
 
 TEST_F(Level_Tools, TheBotStopsWithAnErrorWhenNoLevelCanBePlayed) {
     // The first level does not load, so the cover stays up: a scripted run must still end.
-    Edit("Main", [](json& s) {
-        json& sections = Object(s, "Section_Control");
-        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
-        sections["children"].push_back(
-            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
-        Object(s, "Game_Control")["components"][0]["Levels"][0] = "No_Such_Level";
-    });
+    Play_From_The_Loader("No_Such_Level");
     const test::Run_Result r =
         test::Run_Command(Runner() + " --bot --levels 1 --headless --dt 0.5 --assets \"" + dir.string() +
                           "\" --data-dir \"" + (dir / "data").string() + "\"");
@@ -264,13 +262,7 @@ TEST_F(Level_Tools, TheBotStopsWithAnErrorWhenNoLevelCanBePlayed) {
 TEST_F(Level_Tools, TheBotStopsWithAnErrorOnADuelThatIsNeverDecided) {
     // An enemy that never pushes against a finger that cannot push (no touch surface here): the
     // duel would go on for ever. --frames bounds the run should the bot never give up.
-    Edit("Main", [](json& s) {
-        json& sections = Object(s, "Section_Control");
-        sections["components"][0]["Loader_Section"] = "@Section_Control/Loader_Section";
-        sections["children"].push_back(
-            {{"name", "Loader_Section"}, {"components", {{{"type", "Loader_Section"}}}}});
-        Object(s, "Game_Control")["components"][0]["Levels"][0] = "Flow_Level_Finale";
-    });
+    Play_From_The_Loader("Flow_Level_Finale");
     Edit("Flow_Level_Finale",
          [](json& s) { Object(s, "Enemy")["components"][0]["Enemy_Push_Coefficient"] = 0; });
     const fs::path report = dir / "report.ndjson";

@@ -143,8 +143,8 @@ TEST_F(Main_Flow, ThePlayButtonPlaysAtOnceAndTheLaterAutomaticPressIsIgnored) {
     Probe_Game_Section& game = Add_Probe_Game_Section();
     Run_Until(0.5);
     // The play button's centre on the 1080x1920 portrait screen.
-    engine::Push_Pointer_Down(world, {540, 1420});
-    engine::Push_Pointer_Up(world, {540, 1420});
+    engine::Push_Pointer_Down(world, {540, 1580});
+    engine::Push_Pointer_Up(world, {540, 1580});
     world.Step(0.025f);
     EXPECT_FALSE(Home_Shown());
     EXPECT_EQ(game.starts, 1);
