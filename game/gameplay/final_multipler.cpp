@@ -53,8 +53,15 @@ void Final_Multipler::Enter_MultiplerZone() {
 }
 
 void Final_Multipler::Animate_Multipler() {
+    if (Punch.Is_Active()) {
+        Punch.Kill();
+        Transform().Set_Local_Scale(Rest_Scale);
+    } else {
+        Rest_Scale = Transform().Local_Scale();
+    }
     engine::Tweens tweens = engine::Tweens::Of(World());
-    tweens.Sequence().Insert(0.0f, tweens.Punch_Scale(Transform(), engine::vec3(1.25f), 0.2f, 10, 1.0f));
+    Punch =
+        tweens.Sequence().Insert(0.0f, tweens.Punch_Scale(Transform(), engine::vec3(1.25f), 0.2f, 10, 1.0f));
 }
 
 void Final_Multipler::Change_MultiplerZone_Color() {

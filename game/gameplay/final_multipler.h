@@ -5,6 +5,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/math.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 struct Material;
@@ -30,4 +32,8 @@ class Final_Multipler : public engine::Component {
 
     // Materials resolved at creation, entry by entry; null where a file could not be read.
     std::vector<const engine::Material*> Loaded_Materials;
+    // A new entry replaces the running punch and starts from the pad's own size: punches on
+    // top of each other start from a mid-swing scale and leave the pad far off its size.
+    engine::Tween Punch;
+    engine::vec3 Rest_Scale{1.0f};
 };

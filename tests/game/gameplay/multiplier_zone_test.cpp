@@ -191,6 +191,26 @@ TEST_F(Multiplier_Zone_Test, Entering_Draws_From_All_But_The_Last_Material_And_P
     EXPECT_EQ(none.Transform().Local_Scale(), rest);
 }
 
+TEST_F(Multiplier_Zone_Test, EntriesInQuickSuccessionSwingAboutTheRestScaleAndEndOnIt) {
+    // A tumbling ragdoll crosses a zone's edge back and forth: each punch must not start from
+    // the last one's mid-swing, or the pad ends far off its size.
+    row = &Make("FinishLine", vec3(0));
+    Final_Multipler& zone = Zone("Zone", 0, {"Red", "Green"});
+    zone.Transform().Set_Local_Scale(vec3(2.0f, 1.0f, 3.0f));
+    const vec3 rest = zone.Transform().Local_Scale();
+    for (int i = 0; i < 12; ++i) {
+        zone.Enter_MultiplerZone();
+        Frames(1);
+        const vec3 s = zone.Transform().Local_Scale();
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_GT(s[a], 0.0f) << "entry " << i;
+            EXPECT_LT(s[a], rest[a] + 1.25f * 1.01f) << "entry " << i;
+        }
+    }
+    Frames(11);
+    EXPECT_EQ(zone.Transform().Local_Scale(), rest);
+}
+
 // The enemy flies through zones on the real physics: a weightless body with a solid sphere.
 struct Multiplier_Recording_Test : Multiplier_Zone_Test {
     Final_Multipler* zones[3] = {};
