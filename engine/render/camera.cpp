@@ -111,10 +111,14 @@ glm::mat4 Camera::View_Matrix() const {
     return flip * glm::inverse(pose);
 }
 
-float Camera::Field_Of_View_At(float aspect) const {
-    if (!(Fit_Width_Aspect > 0.0f) || !(aspect > 0.0f) || aspect >= Fit_Width_Aspect) return Field_Of_View;
-    const float half = std::tan(glm::radians(Field_Of_View) * 0.5f) * Fit_Width_Aspect / aspect;
+float Fitted_Field_Of_View(float field_of_view, float fit_width_aspect, float aspect) {
+    if (!(fit_width_aspect > 0.0f) || !(aspect > 0.0f) || aspect >= fit_width_aspect) return field_of_view;
+    const float half = std::tan(glm::radians(field_of_view) * 0.5f) * fit_width_aspect / aspect;
     return glm::degrees(2.0f * std::atan(half));
+}
+
+float Camera::Field_Of_View_At(float aspect) const {
+    return Fitted_Field_Of_View(Field_Of_View, Fit_Width_Aspect, aspect);
 }
 
 glm::mat4 Camera::Projection_Matrix(float aspect) const {

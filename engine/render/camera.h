@@ -15,6 +15,10 @@
 
 namespace engine {
 
+// The vertical view (degrees) drawn on a screen of `aspect` (width / height) by a camera whose
+// vertical view is field_of_view, widened as Fit_Width_Aspect says (0: never widened).
+float Fitted_Field_Of_View(float field_of_view, float fit_width_aspect, float aspect);
+
 class Camera : public Component {
   public:
     float Field_Of_View = 60.0f;    // vertical, degrees

@@ -59,8 +59,9 @@ void Home_Stage::Frame(engine::Camera& pose, const engine::UI_Rect& window, engi
     if (!(screen.x > 0.0f && screen.y > 0.0f && window.Width() > 0.0f && window.Height() > 0.0f)) return;
     engine::Transform& t = pose.Transform();
     const float aspect = screen.x / screen.y;
-    float tan_half = std::tan(glm::radians(pose.Field_Of_View) * 0.5f);
-    if (fit_width_aspect > 0.0f && aspect < fit_width_aspect) tan_half *= fit_width_aspect / aspect;
+    // The main camera takes the pose's view and widens it as its own fit says.
+    const float tan_half = std::tan(
+        glm::radians(engine::Fitted_Field_Of_View(pose.Field_Of_View, fit_width_aspect, aspect)) * 0.5f);
     // The window in normalised device coordinates (y up).
     const engine::vec2 centre(window.Center().x / screen.x * 2.0f - 1.0f,
                               1.0f - window.Center().y / screen.y * 2.0f);

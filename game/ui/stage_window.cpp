@@ -33,7 +33,7 @@ void Stage_Window::On_Enable() {
         returning_ = true;
     }
     Stage->Show();
-    Frame_And_Cut();
+    Frame(true);
 }
 
 void Stage_Window::On_Disable() {
@@ -56,10 +56,6 @@ void Stage_Window::Late_Update() {
         cameras && cameras->Camera &&
         glm::distance(cameras->Camera->Transform().Position(), View->Transform().Position()) < 1e-3f;
     Frame(shown);
-}
-
-void Stage_Window::Frame_And_Cut() {
-    Frame(true);
 }
 
 void Stage_Window::Frame(bool cut) {

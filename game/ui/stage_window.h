@@ -30,7 +30,6 @@ class Stage_Window : public engine::Component {
     void Late_Update() override;
 
   private:
-    void Frame_And_Cut();
     void Frame(bool cut);
 
     engine::vec2 framed_for_{0.0f};
