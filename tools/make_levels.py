@@ -19,18 +19,23 @@ Patterns (each starts where the last one ended, after the level's gap):
 kind is "blue", "red" or "coin". A lane is a lateral offset in road units (width scale 1).
 """
 import bisect
+import json
 import math
+import os
 import random
 import sys
 
 from make_prefabs import BEAM_START_DEPTH, MATERIALS
-from scene_json import comp, finish, instance, obj, write
+from scene_json import ASSETS, comp, finish, instance, obj, write
 
 MOVEMENT_BOUNDARY = 3.0  # the runner's steering range in width scales, either side
 ITEM_HEIGHT = 0.75
 START_CLEAR = 22.0  # empty road at the start while the camera settles
 RUN_UP = 30.0  # road drawn behind the start, under the camera: a whole number of dash periods
 END_CLEAR = 12.0
+TRAP_FREE_END = 30.0  # no trap this close to the end of the track
+TRACK_SLACK = 6.0  # a track made from sways ends this far past END_CLEAR
+STRAIGHT_START, STRAIGHT_END = 40.0, 40.0  # straight road at either end of a track made from sways
 MAX_HEADING = 11.0  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
 ARENA_LENGTH = 140.0
 ARENA_WIDTH = 14.0
@@ -49,6 +54,7 @@ PALETTES = {
              "arena": (1.0, 0.75, 0.2)},
 }
 
+# Where each kind's prefab is and, for a trap, the object and component its overrides go to.
 PREFABS = {
     "blue": ("prefabs/Blue_Ball.json", "Blue_Ball"),
     "red": ("prefabs/Red_Ball.json", "Red_Ball"),
@@ -57,7 +63,20 @@ PREFABS = {
     "ball": ("prefabs/Ball_Trap.json", "Ball_Trap"),
     "hammer_left": ("prefabs/Hammer_Trap.json", "Hammer_Trap"),
     "hammer_right": ("prefabs/Hammer_Trap.json", "Hammer_Trap"),
+    "gate": ("prefabs/Gate_Trap.json", "Gate_Trap"),
 }
+TRAP_COMPONENTS = {
+    "punch": ("Spinner", "PunchTrap"),
+    "ball": ("Swing", "BallTrap"),
+    "hammer_left": ("Pivot", "HammerTrap"),
+    "hammer_right": ("Pivot", "HammerTrap"),
+    "gate": ("Slider", "Gate_Trap"),
+}
+ENEMY_PREFAB = "prefabs/Enemy.json"  # a level's enemy unless it names another
+CLOSING = ("arc", "coin", 14, -2.2, 2.2)  # after a reprise: no trap close to the duel
+SLALOM_LANE = 2.4  # where a slalom's items sit, on the side its trap leaves open
+SPLIT_LANE = 2.7  # a split's two sides, clear of the spinners down the middle
+KERB_LANE = 2.75
 
 LEVELS = [
     {   # teaches: one thing at a time, wide gaps, three traps; the centre line evolves once
@@ -85,7 +104,7 @@ LEVELS = [
         ],
     },
     {   # two lanes at once and a trap in every stretch
-        "name": "Level_2", "palette": "spring", "walk_speed": 10.0, "spacing": 1.9, "gap": 5.5,
+        "name": "Level_2", "palette": "meadow", "walk_speed": 10.0, "spacing": 1.9, "gap": 5.5,
         "points": [(0, 0, 0), (0, 0, 40), (-5, 0, 115), (5, 0, 200), (-4, 0, 285), (0, 0, 350), (0, 0, 392)],
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -109,7 +128,7 @@ LEVELS = [
         ],
     },
     {   # traps in pairs; the rewards sit in the lane that is safe
-        "name": "Level_3", "palette": "desert", "walk_speed": 10.5, "spacing": 1.9, "gap": 5.0,
+        "name": "Level_3", "palette": "meadow", "walk_speed": 10.5, "spacing": 1.9, "gap": 5.0,
         "points": [(0, 0, 0), (0, 0, 40), (6, 0, 120), (-5, 0, 210), (5, 0, 300), (-2, 0, 380), (0, 0, 415),
                    (0, 0, 450)],
         "patterns": [
@@ -137,7 +156,7 @@ LEVELS = [
         ],
     },
     {   # faster, denser: three lanes and traps close together
-        "name": "Level_4", "palette": "snow", "walk_speed": 11.0, "spacing": 1.8, "gap": 5.0,
+        "name": "Level_4", "palette": "meadow", "walk_speed": 11.0, "spacing": 1.8, "gap": 5.0,
         "points": [(0, 0, 0), (0, 0, 40), (-5, 0, 125), (6, 0, 215), (-5, 0, 305), (3, 0, 385), (0, 0, 425),
                    (0, 0, 460)],
         "patterns": [
@@ -164,10 +183,9 @@ LEVELS = [
             ("line", "blue", 14, [-2.7, 2.7]),
         ],
     },
-    {   # the hardest: the longest and fastest run, a trap at every turn
-        "name": "Level_5", "palette": "lava", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.5,
-        "points": [(0, 0, 0), (0, 0, 40), (5, 0, 125), (-5, 0, 215), (5, 0, 305), (-5, 0, 395), (2, 0, 470),
-                   (0, 0, 510), (0, 0, 545)],
+    {   # the first red balls behind a trap: evolving now means steering round it and back
+        "name": "Level_5", "palette": "meadow", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
+        "sways": [5, -5, 4],
         "patterns": [
             ("line", "blue", 14, [-2, 2]),
             ("trap", "hammer_left", 0),
@@ -175,25 +193,313 @@ LEVELS = [
             ("trap", "punch", 0),
             ("zigzag", "blue", 20, 2.6),
             ("trap", "ball", 0),
-            ("trap", "hammer_right", 0),
-            ("line", "red", 8, [-2.7, -1.8]),
+            ("guarded", "red", 6, "punch", -1.5),
             ("row", "coin", [-2.4, -1.2, 0, 1.2, 2.4]),
-            ("trap", "punch", -1.5),
-            ("line", "blue", 12, [1.8, 2.7]),
             ("trap", "punch", 1.5),
             ("line", "blue", 12, [-2.7, -1.8]),
             ("arc", "red", 16, -2.6, 2.6),
             ("trap", "ball", 0),
             ("line", "coin", 12, [-2.2, 2.2]),
-            ("trap", "hammer_left", 0),
-            ("zigzag", "red", 16, 2.6),
             ("trap", "hammer_right", 0),
-            ("line", "blue", 14, [-2.6, 2.6]),
-            ("trap", "punch", 0),
+            ("line", "blue", 14, [-2.6, -1.4]),
+            ("guarded", "red", 6, "punch", 1.5),
             ("arc", "coin", 16, 2.6, -2.6),
             ("trap", "ball", 0),
             ("line", "blue", 14, [-1.3, 0, 1.3]),
-            ("trap", "punch", 0),
+        ],
+    },
+    {   # the desert: a slalom of spinners, each leaving one side open with balls in it
+        "name": "Level_6", "palette": "desert", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
+        "sways": [-5, 5, -4], "trap_cost": 1.2, "reprise": 6,
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.2),
+            ("trap", "hammer_left", 0),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("line", "coin", 10, [-2.4, 2.4]),
+            ("line", "red", 6, [0]),
+            ("zigzag", "blue", 16, 2.4),
+            ("trap", "ball", 0),
+            ("arc", "blue", 14, -2.5, 2.5),
+            ("trap", "hammer_right", 0),
+            ("line", "blue", 12, [-2.6, -1.4]),
+            ("row", "coin", [-2.4, -1.2, 0, 1.2, 2.4]),
+        ],
+    },
+    {   # the first moving gate, and a split road: one side three times as rich as the other
+        "name": "Level_7", "palette": "desert", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
+        "sways": [5, -5, 4], "trap_cost": 1.2, "reprise": 6,
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("zigzag", "red", 16, 2.4),
+            ("trap", "gate", 0),
+            ("line", "blue", 8, [0]),
+            ("split", "blue", 16, 1),
+            ("line", "red", 6, [0]),
+            ("trap", "hammer_right", 0),
+            ("zigzag", "coin", 16, 2.5),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("arc", "blue", 16, 2.5, -2.5),
+            ("row", "coin", [-2.4, -1.2, 0, 1.2, 2.4]),
+        ],
+    },
+    {   # coins along the kerb, where the spinner cannot reach
+        "name": "Level_8", "palette": "desert", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.2,
+        "sways": [-5, 4, -5], "trap_cost": 1.3, "trap_fields": {"ball": {"Animate_Speed": 2.5}}, "reprise": 7,
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.5),
+            ("kerb", "coin", 14, 1),
+            ("trap", "ball", 0),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("guarded", "red", 6, "gate", 0),
+            ("zigzag", "blue", 18, 2.6),
+            ("trap", "hammer_left", 0),
+            ("split", "blue", 14, -1),
+            ("trap", "ball", 0),
+            ("line", "blue", 12, [-2.6, -1.4]),
+            ("line", "coin", 8, [0]),
+        ],
+    },
+    {   # red balls behind the gates: evolving means going through the opening
+        "name": "Level_9", "palette": "desert", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.2,
+        "sways": [5, -5, 5], "trap_cost": 1.3, "trap_fields": {"ball": {"Animate_Speed": 2.8}}, "reprise": 7,
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("guarded", "red", 6, "gate", 0),
+            ("zigzag", "red", 14, 2.6),
+            ("trap", "ball", 0),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("kerb", "coin", 12, -1),
+            ("guarded", "red", 6, "gate", 0),
+            ("split", "blue", 16, 1),
+            ("trap", "hammer_right", 0),
+            ("zigzag", "blue", 16, 2.6),
+            ("trap", "ball", 0),
+            ("arc", "coin", 14, -2.5, 2.5),
+        ],
+    },
+    {   # the desert's last: every pattern so far, closer together
+        "name": "Level_10", "palette": "desert", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
+        "sways": [-5, 5, -5], "trap_cost": 1.4, "reprise": 8,
+        "trap_fields": {"ball": {"Animate_Speed": 2.8}, "gate": {"Slide_Speed": 2.4}},
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.6),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("guarded", "red", 6, "gate", 0),
+            ("split", "blue", 14, 1),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, 1),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("zigzag", "blue", 16, 2.6),
+            ("trap", "hammer_right", 0),
+            ("arc", "blue", 16, 2.6, -2.6),
+            ("trap", "ball", 0),
+            ("line", "coin", 10, [-2.4, 2.4]),
+        ],
+    },
+    {   # the snow: gates one after another, their openings out of step
+        "name": "Level_11", "palette": "snow", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
+        "sways": [5, -5, 5], "trap_cost": 1.4, "reprise": 8,
+        "trap_fields": {"ball": {"Animate_Speed": 2.9}, "gate": {"Slide_Speed": 2.4, "Gap_Width": 2.4}},
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("zigzag", "red", 16, 2.6),
+            ("trap", "gate", 0),
+            ("line", "blue", 6, [0]),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("guarded", "red", 6, "gate", 0),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, -1),
+            ("split", "blue", 16, 1),
+            ("trap", "hammer_left", 0),
+            ("zigzag", "blue", 14, 2.6),
+            ("arc", "coin", 14, 2.5, -2.5),
+        ],
+    },
+    {   # hammers both ways in a slalom: the way through comes and goes
+        "name": "Level_12", "palette": "snow", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
+        "sways": [-5, 5, -4], "trap_cost": 1.5, "reprise": 8,
+        "trap_fields": {"ball": {"Animate_Speed": 3.0}, "gate": {"Slide_Speed": 2.6, "Gap_Width": 2.4}},
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.6),
+            ("slalom", "hammer", 4, 1, "blue", 3),
+            ("guarded", "red", 6, "gate", 0),
+            ("split", "blue", 16, -1),
+            ("trap", "ball", 0),
+            ("slalom", "punch", 4, 1.0, "blue", 3),
+            ("kerb", "coin", 12, 1),
+            ("trap", "gate", 0, {"Phase": 0.25}),
+            ("zigzag", "blue", 16, 2.6),
+            ("trap", "ball", 0),
+            ("arc", "coin", 14, -2.5, 2.5),
+        ],
+    },
+    {   # long slaloms, the balls on the open side only
+        "name": "Level_13", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.8,
+        "sways": [5, -5, 5], "trap_cost": 1.5, "reprise": 8,
+        "trap_fields": {"ball": {"Animate_Speed": 3.0}, "gate": {"Slide_Speed": 2.6, "Gap_Width": 2.4}},
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("zigzag", "red", 16, 2.6),
+            ("slalom", "punch", 6, 1.0, "blue", 3),
+            ("guarded", "red", 6, "gate", 0),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, -1),
+            ("split", "blue", 16, 1),
+            ("trap", "ball", 0),
+            ("slalom", "hammer", 4, 1, "blue", 3),
+            ("zigzag", "blue", 14, 2.6),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("line", "coin", 10, [0]),
+        ],
+    },
+    {   # the balls swing fast and the gates open narrower
+        "name": "Level_14", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.8,
+        "sways": [-5, 5, -5], "trap_cost": 1.6, "reprise": 9,
+        "trap_fields": {"ball": {"Animate_Speed": 3.2}, "gate": {"Slide_Speed": 2.8, "Gap_Width": 2.2}},
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.6),
+            ("trap", "ball", 0),
+            ("trap", "gate", 0),
+            ("line", "blue", 8, [0]),
+            ("guarded", "red", 6, "gate", 0),
+            ("trap", "ball", 0),
+            ("split", "blue", 16, -1),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, 1),
+            ("zigzag", "blue", 14, 2.6),
+            ("line", "coin", 10, [0]),
+        ],
+    },
+    {   # the snow's last: a trap in every stretch, the richest side always guarded
+        "name": "Level_15", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.6,
+        "sways": [5, -5, 5], "trap_cost": 1.6, "reprise": 9,
+        "trap_fields": {"ball": {"Animate_Speed": 3.2}, "gate": {"Slide_Speed": 2.8, "Gap_Width": 2.2}},
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("zigzag", "red", 16, 2.6),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("split", "blue", 16, 1),
+            ("guarded", "red", 6, "gate", 0),
+            ("slalom", "hammer", 4, 1, "blue", 3),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, -1),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("zigzag", "blue", 14, 2.6),
+            ("trap", "ball", 0),
+            ("arc", "coin", 12, 2.5, -2.5),
+        ],
+    },
+    {   # the lava: faster still, and the traps cost nearly twice what they did in the meadow
+        "name": "Level_16", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.6,
+        "sways": [-5, 5, -5], "trap_cost": 1.7, "reprise": 9,
+        "trap_fields": {"ball": {"Animate_Speed": 3.3}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.6),
+            ("trap", "gate", 0),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("guarded", "red", 6, "gate", 0),
+            ("split", "blue", 16, -1),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, 1),
+            ("slalom", "hammer", 4, 1, "red", 3),
+            ("trap", "ball", 0),
+            ("zigzag", "blue", 14, 2.6),
+            ("arc", "coin", 12, -2.5, 2.5),
+        ],
+    },
+    {   # a gate in front of every red run
+        "name": "Level_17", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.5,
+        "sways": [5, -5, 5], "trap_cost": 1.8, "reprise": 10,
+        "trap_fields": {"ball": {"Animate_Speed": 3.4}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("guarded", "red", 6, "gate", 0),
+            ("zigzag", "red", 14, 2.6),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("guarded", "red", 6, "gate", 0),
+            ("split", "blue", 16, 1),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("line", "blue", 8, [0]),
+            ("trap", "ball", 0),
+            ("kerb", "coin", 12, -1),
+            ("zigzag", "blue", 14, 2.6),
+            ("arc", "coin", 12, 2.5, -2.5),
+        ],
+    },
+    {   # hammers both ways and swinging balls between them
+        "name": "Level_18", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.5,
+        "sways": [-5, 5, -5], "trap_cost": 1.8, "reprise": 10,
+        "trap_fields": {"ball": {"Animate_Speed": 3.4}, "gate": {"Slide_Speed": 3.2, "Gap_Width": 2.2}},
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.6),
+            ("slalom", "hammer", 4, 1, "blue", 3),
+            ("trap", "ball", 0),
+            ("split", "blue", 16, -1),
+            ("guarded", "red", 6, "gate", 0),
+            ("trap", "ball", 0),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("kerb", "coin", 12, 1),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("line", "blue", 8, [0]),
+            ("trap", "ball", 0),
+            ("zigzag", "blue", 14, 2.6),
+            ("arc", "coin", 12, -2.5, 2.5),
+        ],
+    },
+    {   # the narrowest openings and the costliest traps
+        "name": "Level_19", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.4,
+        "sways": [5, -5, 5], "trap_cost": 1.9, "reprise": 10,
+        "trap_fields": {"ball": {"Animate_Speed": 3.5}, "gate": {"Slide_Speed": 3.2, "Gap_Width": 2.2}},
+        "patterns": [
+            ("line", "blue", 12, [-2, 0, 2]),
+            ("zigzag", "red", 16, 2.6),
+            ("trap", "gate", 0),
+            ("line", "blue", 8, [0]),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("guarded", "red", 6, "gate", 0),
+            ("split", "blue", 16, 1),
+            ("trap", "ball", 0),
+            ("slalom", "hammer", 4, 1, "blue", 3),
+            ("kerb", "coin", 12, -1),
+            ("zigzag", "blue", 14, 2.6),
+            ("line", "coin", 8, [0]),
+        ],
+    },
+    {   # the last: everything at once, at the fastest pace
+        "name": "Level_20", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.4,
+        "sways": [-5, 5, -5], "trap_cost": 2.0, "reprise": 11,
+        "trap_fields": {"ball": {"Animate_Speed": 3.6}, "gate": {"Slide_Speed": 3.4, "Gap_Width": 2.0}},
+        "patterns": [
+            ("line", "blue", 12, [-1.5, 0, 1.5]),
+            ("zigzag", "red", 16, 2.6),
+            ("slalom", "punch", 5, 1.0, "blue", 3),
+            ("trap", "ball", 0),
+            ("split", "blue", 16, -1),
+            ("guarded", "red", 6, "gate", 0),
+            ("slalom", "hammer", 4, 1, "blue", 3),
+            ("trap", "ball", 0),
+            ("trap", "gate", 0, {"Phase": 0.5}),
+            ("line", "blue", 8, [0]),
+            ("kerb", "coin", 12, 1),
+            ("guarded", "red", 6, "gate", 0),
+            ("trap", "ball", 0),
+            ("zigzag", "blue", 14, 2.6),
+            ("arc", "coin", 12, 2.5, -2.5),
         ],
     },
 ]
@@ -298,11 +604,79 @@ def lateral_offsets(pattern, count):
 
 def lay_out(level, curve, width_scale):
     """(kind, s, u) for every item and trap, in track order."""
+    placed, end = lay_out_along(level)
+    if end > curve.length - END_CLEAR:
+        raise SystemExit(f"{level['name']}: patterns end at {end:.0f}, past the track's "
+                         f"{curve.length:.0f} less {END_CLEAR:.0f}; lengthen the track")
+    last_trap = max((s for kind, s, *_ in placed if kind in TRAP_COMPONENTS), default=0.0)
+    if last_trap > curve.length - TRAP_FREE_END:
+        raise SystemExit(f"{level['name']}: a trap at {last_trap:.0f}, within {TRAP_FREE_END:.0f} of the track's "
+                         f"end: a hit there shakes the view as the duel's camera takes over")
+    bound = MOVEMENT_BOUNDARY * width_scale
+    for item, _, u, *_ in placed:
+        if abs(u) > bound:
+            raise SystemExit(f"{level['name']}: a {item} at {u} is outside the steering range +-{bound}")
+    return placed
+
+
+def track_points(level):
+    """The level's control points: its own, or straight ends around its sways spread evenly over
+    a track just long enough for its patterns."""
+    if "points" in level:
+        return level["points"]
+    _, end = lay_out_along(level)
+    length = math.ceil(end + END_CLEAR + level.get("slack", TRACK_SLACK))
+    first, last = STRAIGHT_START, length - STRAIGHT_END
+    sways = level["sways"]
+    # A short track bends its sways in less room: they shrink until the turns stay gentle.
+    for k in range(20):
+        points = [(0, 0, 0), (0, 0, first)]
+        points += [(round(x * 0.9 ** k, 2), 0, round(first + (last - first) * (i + 1) / (len(sways) + 1), 1))
+                   for i, x in enumerate(sways)]
+        points += [(0, 0, last), (0, 0, length)]
+        curve = Curve(points, samples_per_segment=50)
+        if max(abs(curve.heading(s)) for s in range(0, int(curve.length))) < MAX_HEADING - 0.5:
+            return points
+    raise SystemExit(f"{level['name']}: no sway of the track keeps its turns within {MAX_HEADING} degrees")
+
+
+def mirrored(pattern):
+    """The pattern with left and right swapped."""
+    kind = pattern[0]
+    if kind in ("line", "traps"):
+        return pattern[:-1] + ([-u for u in pattern[-1]],)
+    if kind == "row":
+        return (kind, pattern[1], [-u for u in pattern[2]])
+    if kind == "arc":
+        return pattern[:3] + (-pattern[3], -pattern[4])
+    if kind == "zigzag":
+        return pattern[:3] + (-pattern[3],)
+    if kind == "trap":
+        flip = {"hammer_left": "hammer_right", "hammer_right": "hammer_left"}
+        return (kind, flip.get(pattern[1], pattern[1]), -pattern[2])
+    if kind in ("split", "kerb"):
+        return pattern[:3] + (-pattern[3],)
+    if kind == "slalom":
+        return pattern[:3] + (-pattern[3],) + pattern[4:]
+    if kind == "guarded":
+        return pattern[:4] + (-pattern[4],)
+    return pattern
+
+
+def patterns_of(level):
+    """The level's patterns, then its reprise: the first ones again after the opening, mirrored,
+    and a run of coins home."""
+    patterns = list(level["patterns"])
+    reprise = level.get("reprise", 0)
+    return patterns + ([mirrored(p) for p in patterns[1:1 + reprise]] + [CLOSING] if reprise else [])
+
+
+def lay_out_along(level):
+    """(kind, s, u) for every item and trap, and where the last pattern ends."""
     spacing, gap = level["spacing"], level["gap"]
     s = START_CLEAR
     placed = []
-    bound = MOVEMENT_BOUNDARY * width_scale
-    for pattern in level["patterns"]:
+    for pattern in patterns_of(level):
         kind = pattern[0]
         if kind == "gap":
             s += pattern[1]
@@ -319,22 +693,55 @@ def lay_out(level, curve, width_scale):
             s += (count - 1) * spacing
         elif kind == "row":
             placed += [(pattern[1], s, u) for u in pattern[2]]
-        elif kind == "trap":
+        elif kind in ("trap", "traps"):
             # Traps get room before and after them to read and steer.
             s += gap * 0.5
-            placed.append((pattern[1], s, pattern[2]))
+            lanes = [pattern[2]] if kind == "trap" else pattern[2]
+            fields = pattern[3] if len(pattern) > 3 else {}
+            placed += [(pattern[1], s, u, fields) for u in lanes]
             s += gap * 0.5
+        elif kind == "slalom":
+            _, trap, count, u, item, per = pattern
+            for i in range(count):
+                # A negative u starts on the right.
+                side = (-1 if i % 2 == 0 else 1) * (-1 if u < 0 else 1)
+                s += gap * 0.5
+                if trap == "hammer":
+                    placed.append(("hammer_left" if side < 0 else "hammer_right", s, 0))
+                else:
+                    placed.append((trap, s, side * abs(u)))
+                placed += [(item, s + (k - (per - 1) / 2) * spacing, -side * SLALOM_LANE) for k in range(per)]
+                s += gap * 0.5 + (per - 1) / 2 * spacing
+        elif kind == "split":
+            _, item, count, rich = pattern
+            length = (count - 1) * spacing
+            # The first comes once the runner has had time to pick a side.
+            for k in (1, 3, 5):
+                placed.append(("punch", s + length * k / 6, 0))
+            for i in range(count):
+                placed.append((item, s + i * spacing, rich * SPLIT_LANE))
+                if i % 3 == 1:
+                    placed.append((item, s + i * spacing, -rich * SPLIT_LANE))
+            s += length
+        elif kind == "kerb":
+            _, item, count, side = pattern
+            placed += [(item, s + i * spacing, side * KERB_LANE) for i in range(count)]
+            # A spinner on the far side of the centre crowds the inner lanes.
+            placed.append(("punch", s + (count - 1) * spacing / 2, -side * 1.0))
+            s += (count - 1) * spacing
+        elif kind == "guarded":
+            _, item, count, trap, u = pattern
+            s += gap * 0.5
+            placed.append((trap, s, u))
+            # Close behind it, in its own lane: the runner has to swing out and straight back in.
+            first = s + 3.5
+            placed += [(item, first + i * spacing, u) for i in range(count)]
+            s = first + (count - 1) * spacing
         else:
             raise ValueError(f"{level['name']}: unknown pattern {kind!r}")
         s += gap
-    end = s - gap
-    if end > curve.length - END_CLEAR:
-        raise SystemExit(f"{level['name']}: patterns end at {end:.0f}, past the track's "
-                         f"{curve.length:.0f} less {END_CLEAR:.0f}; lengthen the track")
-    for item, _, u in placed:
-        if abs(u) > bound:
-            raise SystemExit(f"{level['name']}: a {item} at {u} is outside the steering range +-{bound}")
-    return placed
+    placed.sort(key=lambda p: p[1])
+    return placed, s - gap
 
 
 def scenery(level_index, curve):
@@ -378,7 +785,7 @@ ZONE_LEAD = 1.0  # from the enemy's feet to the first zone
 ZONE_DEPTH = 4.2
 ZONE_WIDTH = 13.0
 ZONE_HEIGHT = 6.0  # the trigger's reach above the floor: the flying body passes inside it
-RUN_OUT = 6.0  # floor between the last zone and the end wall, where the fastest flights slow down
+RUN_OUT = 30.0  # floor between the last zone and the end wall, where the fastest flights slow down
 PAD_TOP = 0.02  # just above the arena floor
 WALL_THICKNESS = 1.5
 LABEL_LIFT = 0.04  # above the pad's top
@@ -399,13 +806,40 @@ DUEL_DEPTH_PER_BALL = 0.005
 DUEL_TAPS = 4.0
 DUEL_SECONDS = 6.5
 ENEMY_PERIOD = 1.0
-DUELS = {
-    "Level_1": {"balls": 230, "balance": 1.8},
-    "Level_2": {"balls": 270, "balance": 2.0},
-    "Level_3": {"balls": 300, "balance": 2.2},
-    "Level_4": {"balls": 240, "balance": 2.3},
-    "Level_5": {"balls": 350, "balance": 2.4},
-}
+# The balls are what the QA bot at full skill carries there at 3 taps a second.
+DUEL_BALLS = [228, 270, 304, 251, 343, 303, 191, 284, 203, 281, 182, 262, 271, 264, 244, 211, 245, 289, 268, 286]
+DUELS = {f"Level_{i + 1}": {"balls": balls, "balance": round(1.8 + 0.03 * i, 2)}
+         for i, balls in enumerate(DUEL_BALLS)}
+
+# The knock-away: 60 x the carried balls, on the enemy's pelvis. The enemy flies about
+# FLIGHT_PER_BALL metres a ball at its prefab's masses (slow motion, drag 2: the distance grows
+# about linearly with the impulse). Scaling every body's mass alike flies it as the prefab flies
+# under the push scaled the other way, so each level's enemy is made as heavy as lands a run
+# carrying its duel's balls in the middle of KNOCK_ZONES' zone: a run with fewer balls lands
+# lower in proportion, so the zone follows how well the run went.
+FLIGHT_PER_BALL = 0.0825
+KNOCK_ZONES = [5, 6, 7, 8, 10, 10, 9, 9, 9, 10, 8, 9, 9, 10, 9, 9, 9, 9, 9, 9]
+# Past about this, a knock can tear the ragdoll apart in its first step (700 and 870 have).
+HARDEST_KNOCK = 650
+LAST_STAGE = 3  # a blue ball counts this many at the last evolution stage
+
+
+def enemy_masses(prefab):
+    """The mass of each of the prefab's bodies, by bone."""
+    with open(os.path.join(ASSETS, prefab)) as f:
+        root = json.load(f)["objects"][0]
+    return {node["name"]: c["Mass"] for node in root.get("children", []) for c in node.get("components", [])
+            if c["type"] == "Rigid_Body"}
+
+
+def enemy_weights(index, name, prefab, blue_balls):
+    """Every body of the level's enemy scaled alike, as heavy as lands its duel's balls in the
+    middle of its knock zone: the same flight as the prefab's under a scaled push, joints and all.
+    Never so light that the level's every blue ball at the last stage knocks harder than
+    HARDEST_KNOCK balls knock the prefab's."""
+    target = ZONE_LEAD + ZONE_DEPTH * (KNOCK_ZONES[index] - 0.5)
+    share = max(FLIGHT_PER_BALL * DUELS[name]["balls"] / target, LAST_STAGE * blue_balls / HARDEST_KNOCK)
+    return {bone: {"Rigid_Body": {"Mass": round(mass * share, 2)}} for bone, mass in enemy_masses(prefab).items()}
 
 
 def duel_pushes(name):
@@ -443,7 +877,7 @@ def zone(k, ex, z_front):
     ], position=centre, scale=(ZONE_WIDTH, 1, ZONE_DEPTH))
 
 
-def finale(ex, ez, palette, enemy_push):
+def finale(ex, ez, palette, enemy_push, enemy, weights):
     """The enemy, the beams between it and the runner, the row of zones and the walls that
     keep the knocked-away enemy on the arena."""
     enemy_z = ez + ENEMY_GAP
@@ -473,9 +907,10 @@ def finale(ex, ez, palette, enemy_push):
     ]
     beams_at = ez + BEAM_START
     return [
-        instance("prefabs/Enemy.json", "Enemy", position=(ex, 0, enemy_z), rotation=(0, 180, 0),
+        instance(enemy, "Enemy", position=(ex, 0, enemy_z), rotation=(0, 180, 0),
                  overrides={"": {"Enemy": {"Enemy_Push_Coefficient": enemy_push,
-                                           "Enemy_Attack_Frequency": ENEMY_PERIOD}}}),
+                                           "Enemy_Attack_Frequency": ENEMY_PERIOD}},
+                            **weights}),
         instance("prefabs/Projectiles.json", "Projectiles", position=(ex, 0, beams_at)),
         obj("Finish_Line", [comp("FinishLine_Controller")], children=zones),
         obj("Finish_Posts", children=posts),
@@ -501,10 +936,32 @@ def pose_camera(name, eye, target, fov):
                active=False)
 
 
+def prefab_field(prefab, path, component, field):
+    """A component's field as the prefab file holds it (path: object names below the root)."""
+    with open(os.path.join(ASSETS, prefab)) as f:
+        node = json.load(f)["objects"][0]
+    for name in path.split("/") if path else []:
+        node = next(c for c in node.get("children", []) if c["name"] == name)
+    return next(c for c in node["components"] if c["type"] == component)[field]
+
+
+def trap_overrides(level, kind, own=None):
+    """A trap's cost scaled by the level's trap_cost, the level's fields for its kind and the
+    trap's own."""
+    path, component = TRAP_COMPONENTS[kind]
+    fields = dict(level.get("trap_fields", {}).get(kind.split("_")[0], {}))
+    fields.update(own or {})
+    if "trap_cost" in level:
+        base = prefab_field(PREFABS[kind][0], path, component, "LosingBall_Amount")
+        fields["LosingBall_Amount"] = round(base * level["trap_cost"])
+    return {path: {component: fields}} if fields else None
+
+
 def build(index, level, quiet=False):
     width_scale = level.get("width_scale", 1.0)
     palette = PALETTES[level["palette"]]
-    curve = Curve(level["points"])
+    points = track_points(level)
+    curve = Curve(points)
     end, forward = curve.at(curve.length)
     if abs(forward[0]) > 1e-3:
         raise SystemExit(f"{level['name']}: the track must end facing +Z, ends facing {forward}")
@@ -514,17 +971,19 @@ def build(index, level, quiet=False):
 
     items, traps = [], []
     counts = {"blue": 0, "red": 0, "coin": 0}
-    for kind, s, u in lay_out(level, curve, width_scale):
+    for kind, s, u, *fields in lay_out(level, curve, width_scale):
         prefab, name = PREFABS[kind]
         if kind in counts:
             counts[kind] += 1
             items.append(instance(prefab, name, position=curve.place(s, u * width_scale, ITEM_HEIGHT)))
         else:
             yaw = curve.heading(s) + (180.0 if kind == "hammer_right" else 0.0)
-            traps.append(instance(prefab, name, position=curve.place(s, u * width_scale), rotation=(0, yaw, 0)))
+            traps.append(instance(prefab, name, position=curve.place(s, u * width_scale), rotation=(0, yaw, 0),
+                                  overrides=trap_overrides(level, kind, *fields)))
 
     ex, _, ez = end
     player_push, enemy_push = duel_pushes(level["name"])
+    enemy = level.get("enemy", ENEMY_PREFAB)
     xs = [p[0] for p in curve.samples]
     ground_x = (min(xs) + max(xs)) / 2
     ground_len = curve.length + 260
@@ -548,7 +1007,7 @@ def build(index, level, quiet=False):
                       comp("Box_Collider", Size=[1, 1, 1], Layer="Ground")],
             position=(ex, -0.26, ez + ARENA_LENGTH / 2), scale=(ARENA_WIDTH, 0.5, ARENA_LENGTH)),
         obj("Track", [
-            comp("Spline_Path", Points=[list(p) for p in level["points"]]),
+            comp("Spline_Path", Points=[list(p) for p in points]),
             comp("Spline_Mesh_Tiling", Scale=[1, 1, width_scale], Road_Color=list(palette["road"]) + [1],
                  Edge_Color=list(palette["edge"]) + [1], Run_Up=RUN_UP),
         ]),
@@ -558,7 +1017,8 @@ def build(index, level, quiet=False):
         obj("Collectables", children=items),
         obj("Traps", children=traps),
         obj("Scenery", children=scenery(index, curve)),
-    ] + finale(ex, ez, palette, enemy_push) + [
+    ] + finale(ex, ez, palette, enemy_push, enemy,
+                                      enemy_weights(index, level["name"], enemy, counts["blue"])) + [
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones from behind the enemy, where its trail of the flight begins.
         pose_camera("Final_Camera", (ex + 4.0, 7.5, ez - 10.0), (ex - 0.6, 1.0, ez + 5.0), 60),

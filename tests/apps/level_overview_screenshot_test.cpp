@@ -270,7 +270,7 @@ TEST(Level_Overview_Cli, RefusesWhatItCannotDraw) {
         std::string Says;
     };
     const Case cases[] = {
-        {"--overview Level_9" + shot, 1, "Level_9"},
+        {"--overview Level_99" + shot, 1, "Level_99"},
         {"--overview Broken" + shot + assets, 1, "scenes/Broken.json"},
         {"--overview Bare" + shot + assets, 1, "\"Bare\": it has no track"},
         {"--overview", 2, "--overview needs a value"},

@@ -1,17 +1,21 @@
 // `runner --bot` over every shipped level with the default tuning: a finger tapping three times
-// a second wins each level's duel, one tapping once in two seconds loses each.
+// a second wins each level's duel within a minute of play, one tapping once in two seconds loses
+// each.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/shipped_levels.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +23,25 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int Shipped_Levels = 5;
+// At most this many runners at once: the machines that run the tests are shared.
+constexpr size_t Side_By_Side = 5;
 
 std::string Quote(const fs::path& p) {
     return "\"" + p.string() + "\"";
+}
+
+// The item each level index reveals, from the main scene's reward table.
+std::map<int, std::string> Rewards() {
+    std::ifstream in(std::string(RUNNER_SOURCE_ASSETS) + "/scenes/Main.json");
+    const json scene = json::parse(in);
+    std::map<int, std::string> out;
+    for (const json& object : scene["objects"])
+        if (object["name"] == "Achievement_Control")
+            for (const json& a : object["components"][0]["Achievements"]) {
+                const std::string item = a["Shop_Item"];
+                out[a["Unlock_Level"].get<int>()] = item.substr(item.rfind('/') + 1);
+            }
+    return out;
 }
 
 std::vector<json> Rows(const fs::path& report) {
@@ -61,50 +80,64 @@ class Bot_Levels : public ::testing::Test {
 }  // namespace
 
 TEST_F(Bot_Levels, ThreeTapsASecondWinEveryLevelInTurn) {
+    const std::vector<std::string>& levels = test::Shipped_Level_Names();
+    ASSERT_FALSE(levels.empty());
     const fs::path report = dir / "won.ndjson";
-    const test::Run_Result r = test::Run_Command(Command(Save_At(0), report, Shipped_Levels, "3"));
+    const test::Run_Result r =
+        test::Run_Command(Command(Save_At(0), report, static_cast<int>(levels.size()), "3"));
     ASSERT_EQ(r.Exit_Code, 0) << r.Output;
     const std::vector<json> rows = Rows(report);
-    ASSERT_EQ(rows.size(), static_cast<size_t>(Shipped_Levels)) << r.Output;
-    // The main scene's rewards: each revealed after the level of its index.
-    const char* const unlocked[Shipped_Levels] = {"Hat_Cap", "Trail_Rainbow", "", "Skin_Ninja", ""};
-    for (int i = 0; i < Shipped_Levels; ++i) {
+    ASSERT_EQ(rows.size(), levels.size()) << r.Output;
+    const std::map<int, std::string> rewards = Rewards();
+    for (size_t i = 0; i < levels.size(); ++i) {
         const json& row = rows[i];
         SCOPED_TRACE(row.dump());
         EXPECT_EQ(row["level"], i);
-        EXPECT_EQ(row["scene"], "Level_" + std::to_string(i + 1));
+        EXPECT_EQ(row["scene"], levels[i]);
         EXPECT_EQ(row["result"], "completed");
         EXPECT_EQ(row["duel"], "won");
+        // Half a minute to a minute of game time, the duel and the flight included.
+        EXPECT_GE(row["frames"].get<int>(), 30 * 60);
+        EXPECT_LE(row["frames"].get<int>(), 60 * 60);
         EXPECT_GE(row["multiplier"].get<int>(), 1);
         EXPECT_GT(row["coins"].get<int>(), 0);
         EXPECT_EQ(row["coins_paid"], row["multiplier"].get<int>() * row["coins"].get<int>());
-        EXPECT_EQ(row["unlocked_item"], unlocked[i]);
+        const auto reward = rewards.find(static_cast<int>(i));
+        EXPECT_EQ(row["unlocked_item"], reward == rewards.end() ? "" : reward->second);
     }
 }
 
 TEST_F(Bot_Levels, HalfATapASecondLosesEveryLevel) {
-    // One run per level, side by side: a lost level is played again, so each starts from its save.
-    std::vector<std::FILE*> runs;
-    for (int i = 0; i < Shipped_Levels; ++i)
-        runs.push_back(
-            ::popen(Command(Save_At(i), dir / ("lost_" + std::to_string(i)), 1, "0.5").c_str(), "r"));
-    std::vector<test::Run_Result> results(runs.size());
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (!runs[i]) continue;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, runs[i])) > 0;) results[i].Output.append(buf, n);
-        const int status = ::pclose(runs[i]);
-        results[i].Exit_Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::vector<std::string>& levels = test::Shipped_Level_Names();
+    ASSERT_FALSE(levels.empty());
+    std::vector<test::Run_Result> results(levels.size());
+    // Each level once, straight from its start, a few side by side.
+    for (size_t first = 0; first < levels.size(); first += Side_By_Side) {
+        std::vector<std::FILE*> runs;
+        for (size_t i = first; i < std::min(first + Side_By_Side, levels.size()); ++i)
+            runs.push_back(::popen(
+                (std::string("\"") + RUNNER_BINARY + "\" --headless --bot --level " + levels[i] +
+                 " --bot-taps-per-second 0.5 --report " + Quote(dir / ("lost_" + levels[i])) + " 2>&1")
+                    .c_str(),
+                "r"));
+        for (size_t k = 0; k < runs.size(); ++k) {
+            test::Run_Result& result = results[first + k];
+            if (!runs[k]) continue;
+            char buf[4096];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, runs[k])) > 0;) result.Output.append(buf, n);
+            const int status = ::pclose(runs[k]);
+            result.Exit_Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
     }
-    for (int i = 0; i < Shipped_Levels; ++i) {
+    for (size_t i = 0; i < levels.size(); ++i) {
         const std::string& output = results[i].Output;
         EXPECT_EQ(results[i].Exit_Code, 0) << output;
-        const std::vector<json> rows = Rows(dir / ("lost_" + std::to_string(i)));
+        const std::vector<json> rows = Rows(dir / ("lost_" + levels[i]));
         ASSERT_EQ(rows.size(), 1u) << output;
         const json& row = rows[0];
         SCOPED_TRACE(row.dump());
         EXPECT_EQ(row["level"], i);
-        EXPECT_EQ(row["scene"], "Level_" + std::to_string(i + 1));
+        EXPECT_EQ(row["scene"], levels[i]);
         EXPECT_EQ(row["result"], "failed");
         EXPECT_EQ(row["duel"], "lost");
         EXPECT_EQ(row["multiplier"], 0);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "engine/track/spline_path.h"
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
+#include "game/gameplay/collectable.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/final_multipler.h"
 #include "game/gameplay/finishline_controller.h"
@@ -33,6 +36,7 @@
 #include "game/gameplay/projectile.h"
 #include "game/gameplay/projectile_control.h"
 #include "game/gameplay/time_manager.h"
+#include "tests/shipped_levels.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -45,6 +49,7 @@ constexpr float Joint_Gap = 0.2f;      // the most a joint's two anchor points m
 // they may trail this far for Settle_Time, then close up. Slow motion's steps never need it.
 constexpr float Joint_Stretch = 1.5f;
 constexpr float Settle_Time = 0.3f;
+constexpr int Last_Stage_Factor = 3;  // a blue ball counts three in the last evolution stage
 
 class Level_Finale : public ::testing::TestWithParam<const char*> {
   protected:
@@ -83,6 +88,39 @@ class Level_Finale : public ::testing::TestWithParam<const char*> {
         level_->Player_Control->Current_Position = 1e6f;
         world_->Step(1.0f / 60.0f);
         ASSERT_EQ(level_->Current_Section, e_Level_Section::Final_Fight_Section);
+    }
+    // The level's enemy's bodies against its prefab's: each level weighs its enemy's pelvis so
+    // that its runs land in their zones, so a flight is compared at the same balls per kilogram.
+    double Mass_Share() const {
+        const auto read = [](const std::string& path) {
+            std::ifstream in(std::string(RUNNER_SOURCE_ASSETS_DIR) + "/" + path);
+            return nlohmann::json::parse(in);
+        };
+        std::string prefab;
+        const nlohmann::json scene = read(std::string("scenes/") + GetParam() + ".json");
+        for (const auto& o : scene["objects"])
+            if (o.value("name", "") == "Enemy") prefab = o.value("prefab", "");
+        EXPECT_FALSE(prefab.empty()) << GetParam() << ": no Enemy instance";
+        if (prefab.empty()) return 1.0;
+        double prefab_mass = 0.0, level_mass = 0.0;
+        const nlohmann::json root = read(prefab)["objects"][0];
+        for (const auto& bone : root["children"])
+            for (const auto& c : bone.value("components", nlohmann::json::array()))
+                if (c["type"] == "Rigid_Body") prefab_mass += c["Mass"].get<double>();
+        for (const engine::Rigid_Body* b : bodies_) level_mass += b->Mass;
+        return level_mass / prefab_mass;
+    }
+    // `balls` against the prefab's enemy, for this level's.
+    int Balls_For(int balls) const { return static_cast<int>(std::lround(balls * Mass_Share())); }
+    // Every blue ball of the level taken at the last stage.
+    int Most_Balls() const {
+        std::vector<Collectable*> items;
+        for (engine::Object* o : world_->Root_Objects(Quorv::Game_Control->Current_Level_Scene))
+            o->Get_Components_In_Children(items, true);
+        int balls = 0;
+        for (const Collectable* c : items)
+            if (c->Item_Type() == e_Item_Type::Blue_Ball) balls += c->CarryingBall_Amount;
+        return balls * Last_Stage_Factor;
     }
     // Where the runner stands for the duel: the end of the track.
     vec3 Track_End() const {
@@ -278,7 +316,7 @@ TEST_P(Level_Finale, KnockedAwayEnemyFliesFurtherWithMoreBallsAndEndsTheLevel) {
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        const Flight f = Knock(c.Balls);
+        const Flight f = Knock(Balls_For(c.Balls));
         std::printf("%s: %d balls -> x%d, %.1f m, %.2f s\n", GetParam(), c.Balls, f.Multiplier, f.Distance,
                     f.Seconds);
         EXPECT_TRUE(f.Stable) << c.Balls << " balls: " << f.Fault;
@@ -292,14 +330,16 @@ TEST_P(Level_Finale, KnockedAwayEnemyFliesFurtherWithMoreBallsAndEndsTheLevel) {
 }
 
 // The real win: the first tap after the beams are sized empties the enemy's beam; time slows
-// to 0.05 with a 0.001 s step and ramps back while the enemy flies. 600 is about the most a
-// level's balls can count, in the last evolution stage.
+// to 0.05 with a 0.001 s step and ramps back while the enemy flies. The last case is every blue
+// ball of the level taken in the last evolution stage, the hardest knock a player can give.
 TEST_P(Level_Finale, WonDuelKnocksTheEnemyAwayInSlowMotion) {
     struct Case {
         int Balls;
         int Lowest;
     };
-    for (const Case c : {Case{230, 4}, Case{300, 5}, Case{400, 7}, Case{600, 9}}) {
+    const int most = Most_Balls();
+    for (const Case c : {Case{Balls_For(230), 4}, Case{Balls_For(300), 5}, Case{Balls_For(400), 7},
+                         Case{Balls_For(600), 9}, Case{most, most >= Balls_For(600) ? 9 : 7}}) {
         TearDown();
         SetUp();
         Reach_The_Duel(c.Balls);
@@ -323,7 +363,6 @@ TEST_P(Level_Finale, WonDuelKnocksTheEnemyAwayInSlowMotion) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Level_Finale,
-                         ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5"));
+INSTANTIATE_TEST_SUITE_P(Shipped, Level_Finale, ::testing::ValuesIn(test::Shipped_Levels()));
 
 }  // namespace

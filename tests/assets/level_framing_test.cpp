@@ -27,6 +27,7 @@
 #include "game/gameplay/evolve_progress.h"
 #include "game/gameplay/level_control.h"
 #include "game/gameplay/player_control.h"
+#include "tests/shipped_levels.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -223,8 +224,7 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<const char*, Aspect>>
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Level_Framing,
-                         ::testing::Combine(::testing::Values("Level_1", "Level_2", "Level_3", "Level_4",
-                                                              "Level_5"),
+                         ::testing::Combine(::testing::ValuesIn(test::Shipped_Levels()),
                                             ::testing::Values(Tablet, Phone, Tall)),
                          Name);
 

@@ -18,11 +18,13 @@
 #include "game/core/quorv.h"
 #include "game/gameplay/collectable.h"
 #include "game/gameplay/evolve_progress.h"
+#include "game/gameplay/gate_trap.h"
 #include "game/gameplay/item_collector.h"
 #include "game/gameplay/level_control.h"
 #include "game/gameplay/level_elements.h"
 #include "game/gameplay/player_control.h"
 #include "game/gameplay/trap.h"
+#include "tests/shipped_levels.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -145,21 +147,34 @@ TEST_P(Level_Scene, CollectablesCanBePulledAndTaken) {
     }
 }
 
-// The collector looks for the trap on the object of the volume it meets.
+// The collector looks for the trap on the object of the volume it meets: the trap itself, or
+// for a gate the panel that costs what its gate costs.
 TEST_P(Level_Scene, EveryTrapHurtsThroughItsOwnVolumes) {
     for (const Trap* trap : traps_) {
         ASSERT_FALSE(trap->_colliders.empty()) << trap->Game_Object().Path();
         for (const engine::Collider* c : trap->_colliders) {
             ASSERT_NE(c, nullptr) << trap->Game_Object().Path();
-            EXPECT_EQ(c->Game_Object().Get_Component<ITrap>(), static_cast<const ITrap*>(trap))
-                << c->Game_Object().Path();
+            const ITrap* met = c->Game_Object().Get_Component<ITrap>();
+            if (const auto* panel = dynamic_cast<const Gate_Panel*>(met)) {
+                EXPECT_EQ(panel->Gate, trap) << c->Game_Object().Path();
+                EXPECT_EQ(panel->Get_LoseBall_Amount(), trap->Get_LoseBall_Amount())
+                    << c->Game_Object().Path();
+            } else {
+                EXPECT_EQ(met, static_cast<const ITrap*>(trap)) << c->Game_Object().Path();
+            }
             EXPECT_EQ(c->Layer, "Trap") << c->Game_Object().Path();
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Level_Scene,
-                         ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5"));
+INSTANTIATE_TEST_SUITE_P(Shipped, Level_Scene, ::testing::ValuesIn(test::Shipped_Levels()));
+
+// Twenty levels in order, so the cycle comes back to the first only after the last.
+TEST(Shipped_Levels, TheMainSceneListsTwentyLevelsInOrder) {
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; ++i) expected.push_back("Level_" + std::to_string(i));
+    EXPECT_EQ(test::Shipped_Level_Names(), expected);
+}
 
 class First_Level : public Level_Scene {};
 

@@ -17,13 +17,12 @@
 #include "game/core/quorv.h"
 #include "game/gameplay/level_control.h"
 #include "game/input/bot_player.h"
+#include "tests/shipped_levels.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int Shipped_Levels = 5;
 
 struct Duel {
     std::string Scene;
@@ -74,11 +73,12 @@ std::vector<Duel> Duels(int first, int levels, float taps) {
 }  // namespace
 
 TEST(Duel_Length, FourTapsASecondWinEachLevelInThreeToEightSeconds) {
-    const std::vector<Duel> duels = Duels(0, Shipped_Levels, 4.0f);
-    ASSERT_EQ(duels.size(), static_cast<size_t>(Shipped_Levels));
-    for (int i = 0; i < Shipped_Levels; ++i) {
+    const std::vector<std::string>& levels = test::Shipped_Level_Names();
+    const std::vector<Duel> duels = Duels(0, static_cast<int>(levels.size()), 4.0f);
+    ASSERT_EQ(duels.size(), levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) {
         SCOPED_TRACE(duels[i].Scene);
-        EXPECT_EQ(duels[i].Scene, "Level_" + std::to_string(i + 1)) << "each won, so the next came";
+        EXPECT_EQ(duels[i].Scene, levels[i]) << "each won, so the next came";
         EXPECT_TRUE(duels[i].Won);
         EXPECT_GE(duels[i].Seconds, 3.0);
         EXPECT_LE(duels[i].Seconds, 8.0);
