@@ -3,9 +3,10 @@
 // arena between its walls, within a zone of where today's enemy lands for the same balls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,56 +40,73 @@ struct Landing {
     std::string Fault;
 };
 
-// The first level with `prefab` as its enemy, played to the duel with `balls` carried and knocked
+// The first level from `assets`, played to the duel with `balls` carried and its enemy knocked
 // away as a won duel knocks it, at the normal step.
+void Play_Knock(const std::filesystem::path& assets, int balls, Landing& l) {
+    test::Headless_World world(test::Test_Options(assets.string()));
+    if (!world.Load_Scene_Now("Main").Ok) {
+        l.Fault = "no main scene";
+        return;
+    }
+    Game_Control& game = *Quorv::Game_Control;
+    for (int frame = 0; frame < 3000 && !game.Playing; ++frame) world.Step(1.0f / 60);
+    Level_Control* level = Quorv::Level_Control;
+    if (!game.Playing || !level) {
+        l.Fault = "the level did not start";
+        return;
+    }
+    engine::Data_Check check;
+    engine::Check_Scene_Data(world, game.Current_Level_Scene, check);
+    if (!check.Ok()) {
+        l.Fault = check.Problems().front().Text();
+        return;
+    }
+    Enemy& enemy = *level->Level_Elements->Final_Enemy;
+    std::vector<engine::Rigid_Body*> bodies;
+    enemy.Game_Object().Get_Components_In_Children(bodies);
+    const vec3 centre = enemy.Transform().Position();
+    for (const engine::Rigid_Body* b : bodies)
+        if (b->Game_Object().Name() == "Head") l.Head_Height = b->Position().y - centre.y;
+    const engine::Object* arena = world.Find_Root(game.Current_Level_Scene, "Arena");
+    if (!arena) {
+        l.Fault = "no arena";
+        return;
+    }
+    const float floor = arena->Transform().Position().y + 0.5f * arena->Transform().Lossy_Scale().y;
+
+    game.Current_Level_BlueBall = balls;
+    level->Player_Control->Current_Position = 1e6f;
+    world.Step(1.0f / 60);
+    level->Set_Section(e_Level_Section::Multipler_Section);
+    enemy.Defeat_Enemy(true);
+    const float start_z = enemy.Main_Rigidbody->Position().z;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        world.Step(1.0f / 60);
+        if (level->Current_Section == e_Level_Section::Level_Finish_Section) {
+            l.Completed = true;
+            break;
+        }
+    }
+    l.Multiplier = enemy.Get_Triggered_Multipler_Number();
+    l.Distance = enemy.Main_Rigidbody->Position().z - start_z;
+    l.Rest = vec3(0.0f, 1e9f, 0.0f);
+    for (const engine::Rigid_Body* b : bodies) {
+        const vec3 p = b->Position() - centre;
+        if (std::abs(p.x) > std::abs(l.Rest.x)) l.Rest.x = p.x;
+        l.Rest.y = std::min(l.Rest.y, p.y + centre.y - floor);
+    }
+    world.Shutdown();
+}
+
+// The same with `prefab` in place of the first level's enemy.
 Landing Knock(const std::string& prefab, int balls) {
     Quorv::Clear();
     test::Quiet_Log quiet;
     Landing l;
-    {
-        test::Headless_World world(test::Test_Options(test::Assets_With_First_Enemy(prefab).string()));
-        if (!world.Load_Scene_Now("Main").Ok) return l.Fault = "no main scene", l;
-        Game_Control& game = *Quorv::Game_Control;
-        for (int frame = 0; frame < 3000 && !game.Playing; ++frame) world.Step(1.0f / 60);
-        Level_Control* level = Quorv::Level_Control;
-        if (!game.Playing || !level) return l.Fault = "the level did not start", l;
-        engine::Data_Check check;
-        engine::Check_Scene_Data(world, game.Current_Level_Scene, check);
-        if (!check.Ok()) return l.Fault = check.Problems().front().Text(), l;
-        Enemy& enemy = *level->Level_Elements->Final_Enemy;
-        std::vector<engine::Rigid_Body*> bodies;
-        enemy.Game_Object().Get_Components_In_Children(bodies);
-        const vec3 centre = enemy.Transform().Position();
-        for (const engine::Rigid_Body* b : bodies)
-            if (b->Game_Object().Name() == "Head") l.Head_Height = b->Position().y - centre.y;
-        const engine::Object* arena = world.Find_Root(game.Current_Level_Scene, "Arena");
-        if (!arena) return l.Fault = "no arena", l;
-        const float floor = arena->Transform().Position().y + 0.5f * arena->Transform().Lossy_Scale().y;
-
-        game.Current_Level_BlueBall = balls;
-        level->Player_Control->Current_Position = 1e6f;
-        world.Step(1.0f / 60);
-        level->Set_Section(e_Level_Section::Multipler_Section);
-        enemy.Defeat_Enemy(true);
-        const float start_z = enemy.Main_Rigidbody->Position().z;
-        for (int frame = 0; frame < 60 * 20; ++frame) {
-            world.Step(1.0f / 60);
-            if (level->Current_Section == e_Level_Section::Level_Finish_Section) {
-                l.Completed = true;
-                break;
-            }
-        }
-        l.Multiplier = enemy.Get_Triggered_Multipler_Number();
-        l.Distance = enemy.Main_Rigidbody->Position().z - start_z;
-        l.Rest = vec3(0.0f, 1e9f, 0.0f);
-        for (const engine::Rigid_Body* b : bodies) {
-            const vec3 p = b->Position() - centre;
-            if (std::abs(p.x) > std::abs(l.Rest.x)) l.Rest.x = p.x;
-            l.Rest.y = std::min(l.Rest.y, p.y + centre.y - floor);
-        }
-        world.Shutdown();
-    }
+    const std::filesystem::path assets = test::Assets_With_First_Enemy(prefab);
+    Play_Knock(assets, balls, l);
     Quorv::Clear();
+    std::filesystem::remove_all(assets);
     return l;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The shipped assets with the first level's enemy swapped for another prefab: a folder of links
 // to every shipped folder and scene but Level_1.json, which is rewritten. For the enemy tiers,
-// which no shipped level may use yet.
+// which no shipped level may use yet. The caller removes the folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@ inline std::filesystem::path Assets_With_First_Enemy(const std::string& prefab) 
     std::string tag = prefab;
     for (char& c : tag)
         if (c == '/' || c == '.') c = '_';
-    const fs::path root = fs::path(::testing::TempDir()) / ("tier_assets_" + tag);
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("tier_assets_" + std::to_string(::getpid()) + "_" + tag);
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     for (const fs::directory_entry& e : fs::directory_iterator(shipped))
