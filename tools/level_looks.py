@@ -43,8 +43,8 @@ PALETTES = {
              "arena": (0.55, 0.9, 0.75),
              "sky_top": (0.45, 0.6, 0.85), "sky_horizon": (0.9, 0.93, 0.98), "fog": (75.0, 220.0),
              "sun": (0.92, 0.96, 1.0), "sun_intensity": 0.95, "ambient": (0.5, 0.55, 0.68),
-             "scenery": {"props": [("prefabs/Pine_Snowy.json", "Pine", 0.7), ("prefabs/Snowman.json", "Snowman", 0.3)],
-                         "spacing": (9.0, 14.0), "sky_prop": "prefabs/Cloud_Grey.json", "sky_name": "Cloud",
+             "scenery": {"props": [("prefabs/Pine_Snowy.json", "Pine", 0.75), ("prefabs/Snowman.json", "Snowman", 0.25)],
+                         "spacing": (10.0, 15.0), "sky_prop": "prefabs/Cloud_Grey.json", "sky_name": "Cloud",
                          "sky_spacing": (35.0, 60.0)}},
     # Dark ground under a smouldering sky: the horizon and the fog glow red, embers light themselves.
     "lava": {"ground": (0.36, 0.25, 0.3), "road": (0.2, 0.18, 0.24), "edge": (1.0, 0.3, 0.1),

@@ -483,28 +483,25 @@ def rock_sand():
 
 
 def pine_snowy():
-    """Snow scenery: a dark pine, its cones capped with snow."""
+    """Snow scenery: a dark pine with snow on its shoulders and its tip."""
     snow = (0.95, 0.97, 1.0)
     return obj("Pine_Snowy", children=[
         piece("Trunk", "Cylinder", (0.42, 0.28, 0.2), (0, 0.6, 0), (0.4, 1.2, 0.4)),
         piece("Crown", "Cone", (0.1, 0.36, 0.3), (0, 2.0, 0), (2.1, 2.2, 2.1)),
-        piece("Crown_Snow", "Cone", snow, (0, 2.55, 0), (1.45, 1.1, 1.45)),
-        piece("Crown_Top", "Cone", (0.12, 0.42, 0.34), (0, 3.2, 0), (1.4, 1.8, 1.4)),
-        piece("Top_Snow", "Cone", snow, (0, 3.75, 0), (0.8, 0.7, 0.8)),
+        piece("Crown_Snow", "Cone", snow, (0, 2.7, 0), (1.3, 1.1, 1.3)),
+        piece("Top_Snow", "Cone", snow, (0, 3.55, 0), (0.9, 1.1, 0.9)),
     ])
 
 
 def snowman():
     """Snow scenery: three snowballs, a carrot nose and a top hat, facing the road's +Z."""
-    snow, coal = (0.96, 0.97, 1.0), (0.12, 0.12, 0.16)
+    snow = (0.96, 0.97, 1.0)
     return obj("Snowman", children=[
         piece("Base", "Sphere", snow, (0, 0.6, 0), (1.4, 1.3, 1.4)),
         piece("Body", "Sphere", snow, (0, 1.5, 0), (1.0, 0.95, 1.0)),
         piece("Head", "Sphere", snow, (0, 2.2, 0), (0.68, 0.66, 0.68)),
         piece("Nose", "Cone", (1.0, 0.5, 0.1), (0, 2.2, -0.45), (0.14, 0.4, 0.14), rotation=(-90, 0, 0)),
-        piece("Hat_Brim", "Cylinder", coal, (0, 2.5, 0), (0.75, 0.06, 0.75)),
-        piece("Hat", "Cylinder", coal, (0, 2.72, 0), (0.48, 0.42, 0.48)),
-        piece("Scarf", "Cylinder", (0.85, 0.15, 0.2), (0, 1.92, 0), (0.78, 0.14, 0.78)),
+        piece("Hat", "Cylinder", (0.12, 0.12, 0.16), (0, 2.65, 0), (0.5, 0.45, 0.5)),
     ])
 
 
