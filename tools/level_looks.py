@@ -16,7 +16,7 @@ FAR_CLIP = 500.0
 
 MEADOW_SCENERY = {
     "props": [("prefabs/Tree_Pine.json", "Tree", 0.45), ("prefabs/Tree_Round.json", "Tree", 0.55)],
-    "spacing": (9.0, 14.0), "sky_prop": "prefabs/Cloud.json", "sky_name": "Cloud", "sky_spacing": (35.0, 60.0),
+    "spacing": (9.0, 14.0), "sky_prop": "prefabs/Cloud.json", "sky_spacing": (35.0, 60.0),
 }
 
 PALETTES = {
@@ -36,7 +36,7 @@ PALETTES = {
                "sky_top": (0.28, 0.56, 0.9), "sky_horizon": (1.0, 0.88, 0.68), "fog": (100.0, 300.0),
                "sun": (1.0, 0.9, 0.72), "sun_intensity": 1.12, "ambient": (0.5, 0.44, 0.4),
                "scenery": {"props": [("prefabs/Cactus.json", "Cactus", 0.55), ("prefabs/Rock_Sand.json", "Rock", 0.45)],
-                           "spacing": (11.0, 17.0), "sky_prop": "prefabs/Cloud.json", "sky_name": "Cloud",
+                           "spacing": (11.0, 17.0), "sky_prop": "prefabs/Cloud.json",
                            "sky_spacing": (70.0, 110.0)}},
     # Cold and close: a white-blue haze that swallows the distance sooner, a cool low sun.
     "snow": {"ground": (0.88, 0.93, 1.0), "road": (0.3, 0.28, 0.45), "edge": (0.2, 0.55, 1.0),
@@ -44,7 +44,7 @@ PALETTES = {
              "sky_top": (0.45, 0.6, 0.85), "sky_horizon": (0.9, 0.93, 0.98), "fog": (75.0, 220.0),
              "sun": (0.92, 0.96, 1.0), "sun_intensity": 0.95, "ambient": (0.5, 0.55, 0.68),
              "scenery": {"props": [("prefabs/Pine_Snowy.json", "Pine", 0.75), ("prefabs/Snowman.json", "Snowman", 0.25)],
-                         "spacing": (10.0, 15.0), "sky_prop": "prefabs/Cloud_Grey.json", "sky_name": "Cloud",
+                         "spacing": (10.0, 15.0), "sky_prop": "prefabs/Cloud_Grey.json",
                          "sky_spacing": (35.0, 60.0)}},
     # Dark ground under a smouldering sky: the horizon and the fog glow red, embers light themselves.
     "lava": {"ground": (0.36, 0.25, 0.3), "road": (0.2, 0.18, 0.24), "edge": (1.0, 0.3, 0.1),
@@ -52,7 +52,7 @@ PALETTES = {
              "sky_top": (0.16, 0.06, 0.12), "sky_horizon": (0.86, 0.34, 0.16), "fog": (80.0, 240.0),
              "sun": (1.0, 0.74, 0.56), "sun_intensity": 1.0, "ambient": (0.5, 0.36, 0.38),
              "scenery": {"props": [("prefabs/Rock_Dark.json", "Rock", 0.6), ("prefabs/Ember.json", "Ember", 0.4)],
-                         "spacing": (10.0, 15.0), "sky_prop": "prefabs/Smoke.json", "sky_name": "Smoke",
+                         "spacing": (10.0, 15.0), "sky_prop": "prefabs/Smoke.json",
                          "sky_spacing": (35.0, 60.0)}},
 }
 
@@ -97,12 +97,13 @@ def scenery(level_index, curve, palette, arena_length, arena_width):
             props.append(instance(prefab, name, position=curve.place(s + rng.uniform(-3, 3), u),
                                   rotation=(0, rng.uniform(0, 360), 0), scale=(k, k, k)))
         s += rng.uniform(*look["spacing"])
-    # High up and well to the sides, where the finale's views see them.
+    # High up and well to the sides, where the finale's views see them; named "Cloud" whatever
+    # they are, so the level overview leaves them out as it does clouds.
     z = -20.0
     while z < curve.length + arena_length + 60:
         x = rng.choice((-1, 1)) * rng.uniform(35, 90)
         k = rng.uniform(0.8, 1.6)
-        props.append(instance(look["sky_prop"], look["sky_name"], position=(x, rng.uniform(12, 22), z),
+        props.append(instance(look["sky_prop"], "Cloud", position=(x, rng.uniform(12, 22), z),
                               rotation=(0, rng.uniform(-20, 20), 0), scale=(k, k, k)))
         z += rng.uniform(*look["sky_spacing"])
     for k, s in enumerate(range(30, int(curve.length) - 10, 55)):
