@@ -22,9 +22,9 @@ import bisect
 import json
 import math
 import os
-import random
 import sys
 
+from level_looks import PALETTES, scenery, sun
 from make_prefabs import BEAM_START_DEPTH, MATERIALS
 from scene_json import ASSETS, comp, finish, instance, obj, write
 
@@ -39,20 +39,6 @@ STRAIGHT_START, STRAIGHT_END = 40.0, 40.0  # straight road at either end of a tr
 MAX_HEADING = 11.0  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
 ARENA_LENGTH = 140.0
 ARENA_WIDTH = 14.0
-
-# Each level its own look: ground, road surface, kerbs and the floor of the finale.
-PALETTES = {
-    "meadow": {"ground": (0.45, 0.8, 0.42), "road": (0.28, 0.3, 0.38), "edge": (1.0, 0.42, 0.18),
-               "arena": (0.62, 0.5, 0.95)},
-    "spring": {"ground": (0.55, 0.85, 0.45), "road": (0.3, 0.32, 0.48), "edge": (1.0, 0.35, 0.6),
-               "arena": (0.4, 0.75, 1.0)},
-    "desert": {"ground": (0.93, 0.78, 0.48), "road": (0.36, 0.3, 0.3), "edge": (0.1, 0.7, 0.75),
-               "arena": (1.0, 0.55, 0.35)},
-    "snow": {"ground": (0.88, 0.93, 1.0), "road": (0.3, 0.28, 0.45), "edge": (0.2, 0.55, 1.0),
-             "arena": (0.55, 0.9, 0.75)},
-    "lava": {"ground": (0.42, 0.3, 0.36), "road": (0.2, 0.18, 0.24), "edge": (1.0, 0.3, 0.1),
-             "arena": (1.0, 0.75, 0.2)},
-}
 
 # Where each kind's prefab is and, for a trap, the object and component its overrides go to.
 PREFABS = {
@@ -210,7 +196,7 @@ LEVELS = [
     },
     {   # the desert: a slalom of spinners, each leaving one side open with balls in it
         "name": "Level_6", "palette": "desert", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
-        "sways": [-5, 5, -4], "trap_cost": 1.2, "reprise": 6,
+        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 5, -4], "trap_cost": 1.2, "reprise": 6,
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
             ("zigzag", "red", 16, 2.2),
@@ -228,7 +214,7 @@ LEVELS = [
     },
     {   # the first moving gate, and a split road: one side three times as rich as the other
         "name": "Level_7", "palette": "desert", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
-        "sways": [5, -5, 4], "trap_cost": 1.2, "reprise": 6,
+        "enemy": "prefabs/Enemy_2.json", "sways": [5, -5, 4], "trap_cost": 1.2, "reprise": 6,
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
             ("zigzag", "red", 16, 2.4),
@@ -246,7 +232,8 @@ LEVELS = [
     },
     {   # coins along the kerb, where the spinner cannot reach
         "name": "Level_8", "palette": "desert", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.2,
-        "sways": [-5, 4, -5], "trap_cost": 1.3, "trap_fields": {"ball": {"Animate_Speed": 2.5}}, "reprise": 7,
+        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 4, -5], "trap_cost": 1.3, "reprise": 7,
+        "trap_fields": {"ball": {"Animate_Speed": 2.5}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
             ("zigzag", "red", 16, 2.5),
@@ -264,7 +251,8 @@ LEVELS = [
     },
     {   # red balls behind the gates: evolving means going through the opening
         "name": "Level_9", "palette": "desert", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.2,
-        "sways": [5, -5, 5], "trap_cost": 1.3, "trap_fields": {"ball": {"Animate_Speed": 2.8}}, "reprise": 7,
+        "enemy": "prefabs/Enemy_2.json", "sways": [5, -5, 5], "trap_cost": 1.3, "reprise": 7,
+        "trap_fields": {"ball": {"Animate_Speed": 2.8}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
             ("guarded", "red", 6, "gate", 0),
@@ -282,7 +270,7 @@ LEVELS = [
     },
     {   # the desert's last: every pattern so far, closer together
         "name": "Level_10", "palette": "desert", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
-        "sways": [-5, 5, -5], "trap_cost": 1.4, "reprise": 8,
+        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 5, -5], "trap_cost": 1.4, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 2.8}, "gate": {"Slide_Speed": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -302,7 +290,7 @@ LEVELS = [
     },
     {   # the snow: gates one after another, their openings out of step
         "name": "Level_11", "palette": "snow", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
-        "sways": [5, -5, 5], "trap_cost": 1.4, "reprise": 8,
+        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.4, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 2.9}, "gate": {"Slide_Speed": 2.4, "Gap_Width": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -322,7 +310,7 @@ LEVELS = [
     },
     {   # hammers both ways in a slalom: the way through comes and goes
         "name": "Level_12", "palette": "snow", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
-        "sways": [-5, 5, -4], "trap_cost": 1.5, "reprise": 8,
+        "enemy": "prefabs/Enemy_3.json", "sways": [-5, 5, -4], "trap_cost": 1.5, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 3.0}, "gate": {"Slide_Speed": 2.6, "Gap_Width": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -341,7 +329,7 @@ LEVELS = [
     },
     {   # long slaloms, the balls on the open side only
         "name": "Level_13", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.8,
-        "sways": [5, -5, 5], "trap_cost": 1.5, "reprise": 8,
+        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.5, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 3.0}, "gate": {"Slide_Speed": 2.6, "Gap_Width": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -360,7 +348,7 @@ LEVELS = [
     },
     {   # the balls swing fast and the gates open narrower
         "name": "Level_14", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.8,
-        "sways": [-5, 5, -5], "trap_cost": 1.6, "reprise": 9,
+        "enemy": "prefabs/Enemy_3.json", "sways": [-5, 5, -5], "trap_cost": 1.6, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.2}, "gate": {"Slide_Speed": 2.8, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -380,7 +368,7 @@ LEVELS = [
     },
     {   # the snow's last: a trap in every stretch, the richest side always guarded
         "name": "Level_15", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.6,
-        "sways": [5, -5, 5], "trap_cost": 1.6, "reprise": 9,
+        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.6, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.2}, "gate": {"Slide_Speed": 2.8, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -400,7 +388,7 @@ LEVELS = [
     },
     {   # the lava: faster still, and the traps cost nearly twice what they did in the meadow
         "name": "Level_16", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.6,
-        "sways": [-5, 5, -5], "trap_cost": 1.7, "reprise": 9,
+        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.7, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.3}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -421,7 +409,7 @@ LEVELS = [
     },
     {   # a gate in front of every red run
         "name": "Level_17", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.5,
-        "sways": [5, -5, 5], "trap_cost": 1.8, "reprise": 10,
+        "enemy": "prefabs/Enemy_4.json", "sways": [5, -5, 5], "trap_cost": 1.8, "reprise": 10,
         "trap_fields": {"ball": {"Animate_Speed": 3.4}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -441,7 +429,7 @@ LEVELS = [
     },
     {   # hammers both ways and swinging balls between them
         "name": "Level_18", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.5,
-        "sways": [-5, 5, -5], "trap_cost": 1.8, "reprise": 10,
+        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.8, "reprise": 10,
         "trap_fields": {"ball": {"Animate_Speed": 3.4}, "gate": {"Slide_Speed": 3.2, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -462,7 +450,7 @@ LEVELS = [
     },
     {   # the narrowest openings and the costliest traps
         "name": "Level_19", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.4,
-        "sways": [5, -5, 5], "trap_cost": 1.9, "reprise": 10,
+        "enemy": "prefabs/Enemy_4.json", "sways": [5, -5, 5], "trap_cost": 1.9, "reprise": 10,
         "trap_fields": {"ball": {"Animate_Speed": 3.5}, "gate": {"Slide_Speed": 3.2, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -482,7 +470,7 @@ LEVELS = [
     },
     {   # the last: everything at once, at the fastest pace
         "name": "Level_20", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.4,
-        "sways": [-5, 5, -5], "trap_cost": 2.0, "reprise": 11,
+        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 2.0, "reprise": 11,
         "trap_fields": {"ball": {"Animate_Speed": 3.6}, "gate": {"Slide_Speed": 3.4, "Gap_Width": 2.0}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -744,36 +732,6 @@ def lay_out_along(level):
     return placed, s - gap
 
 
-def scenery(level_index, curve):
-    """Trees and barriers beside the road and clouds above, scattered the same way on every run."""
-    rng = random.Random(1000 + level_index)
-    props = []
-    s = 4.0
-    while s < curve.length + ARENA_LENGTH:
-        for side in (-1, 1):
-            # Beside the arena they stand clear of its floor.
-            near = 7.5 if s < curve.length else ARENA_WIDTH / 2 + 2.0
-            u = side * rng.uniform(near, near + 8.5)
-            kind = "prefabs/Tree_Pine.json" if rng.random() < 0.45 else "prefabs/Tree_Round.json"
-            k = rng.uniform(0.8, 1.35)
-            props.append(instance(kind, "Tree", position=curve.place(s + rng.uniform(-3, 3), u),
-                                  rotation=(0, rng.uniform(0, 360), 0), scale=(k, k, k)))
-        s += rng.uniform(9.0, 14.0)
-    # Clouds high up and well to the sides, where the finale's views see them.
-    z = -20.0
-    while z < curve.length + ARENA_LENGTH + 60:
-        x = rng.choice((-1, 1)) * rng.uniform(35, 90)
-        k = rng.uniform(0.8, 1.6)
-        props.append(instance("prefabs/Cloud.json", "Cloud", position=(x, rng.uniform(12, 22), z),
-                              rotation=(0, rng.uniform(-20, 20), 0), scale=(k, k, k)))
-        z += rng.uniform(35, 60)
-    for k, s in enumerate(range(30, int(curve.length) - 10, 55)):
-        side = 1 if k % 2 else -1
-        props.append(instance("prefabs/Obstacle.json", "Barrier", position=curve.place(s, side * 5.2),
-                              rotation=(0, curve.heading(s) + 90, 0)))
-    return props
-
-
 # --- the finale beyond the end of the track ------------------------------------------------------
 
 ENEMY_GAP = 10.0  # from the end of the track to the enemy
@@ -996,8 +954,7 @@ def build(index, level, quiet=False):
                  FinishLine_Controller="@Finish_Line"),
             comp("Time_Manager", waitTime=1, slowdownLength=2, slowdownFactor=0.05),
         ]),
-        obj("Sun", [comp("Directional_Light", Color=[1, 0.96, 0.88], Intensity=1.05,
-                         Ambient_Color=[0.42, 0.45, 0.55])], rotation=(52, -35, 0)),
+        sun(palette),
         obj("Ground", [
             comp("Mesh_Renderer", Mesh="Box", Base_Color=list(palette["ground"]) + [1]),
             comp("Box_Collider", Size=[1, 1, 1], Layer="Ground"),
@@ -1016,9 +973,9 @@ def build(index, level, quiet=False):
                                                     "Player_Push_Coefficient": player_push}}}),
         obj("Collectables", children=items),
         obj("Traps", children=traps),
-        obj("Scenery", children=scenery(index, curve)),
+        obj("Scenery", children=scenery(index, curve, palette, ARENA_LENGTH, ARENA_WIDTH)),
     ] + finale(ex, ez, palette, enemy_push, enemy,
-                                      enemy_weights(index, level["name"], enemy, counts["blue"])) + [
+               enemy_weights(index, level["name"], enemy, counts["blue"])) + [
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones from behind the enemy, where its trail of the flight begins.
         pose_camera("Final_Camera", (ex + 4.0, 7.5, ez - 10.0), (ex - 0.6, 1.0, ez + 5.0), 60),

@@ -509,6 +509,87 @@ def cloud():
     ])
 
 
+# --- scenery of the desert, snow and lava --------------------------------------------------------
+# Low and few parts each: a level stands a hundred or two of them along its road.
+
+def cactus():
+    """Desert scenery: a saguaro with two raised arms."""
+    green, light = (0.3, 0.62, 0.3), (0.42, 0.72, 0.36)
+    return obj("Cactus", children=[
+        piece("Trunk", "Capsule", green, (0, 1.6, 0), (0.7, 0.8, 0.7)),
+        piece("Arm_L", "Capsule", light, (-0.62, 1.7, 0), (0.42, 0.38, 0.42)),
+        piece("Elbow_L", "Box", light, (-0.38, 1.35, 0), (0.5, 0.32, 0.32)),
+        piece("Arm_R", "Capsule", light, (0.6, 2.2, 0), (0.38, 0.34, 0.38)),
+        piece("Elbow_R", "Box", light, (0.38, 1.9, 0), (0.46, 0.3, 0.3)),
+    ])
+
+
+def rock_sand():
+    """Desert scenery: a sandstone boulder with a smaller one leaning on it."""
+    return obj("Rock_Sand", children=[
+        piece("Boulder", "Sphere", (0.78, 0.5, 0.34), (0, 0.55, 0), (2.4, 1.5, 1.9)),
+        piece("Pebble", "Sphere", (0.86, 0.6, 0.4), (1.1, 0.35, 0.5), (1.1, 0.8, 1.0)),
+        piece("Band", "Cylinder", (0.7, 0.42, 0.3), (0, 0.45, 0), (2.3, 0.18, 1.85)),
+    ])
+
+
+def pine_snowy():
+    """Snow scenery: a dark pine with snow on its shoulders and its tip."""
+    snow = (0.95, 0.97, 1.0)
+    return obj("Pine_Snowy", children=[
+        piece("Trunk", "Cylinder", (0.42, 0.28, 0.2), (0, 0.6, 0), (0.4, 1.2, 0.4)),
+        piece("Crown", "Cone", (0.1, 0.36, 0.3), (0, 2.0, 0), (2.1, 2.2, 2.1)),
+        piece("Crown_Snow", "Cone", snow, (0, 2.7, 0), (1.3, 1.1, 1.3)),
+        piece("Top_Snow", "Cone", snow, (0, 3.55, 0), (0.9, 1.1, 0.9)),
+    ])
+
+
+def snowman():
+    """Snow scenery: three snowballs, a carrot nose and a top hat, facing the road's +Z."""
+    snow = (0.96, 0.97, 1.0)
+    return obj("Snowman", children=[
+        piece("Base", "Sphere", snow, (0, 0.6, 0), (1.4, 1.3, 1.4)),
+        piece("Body", "Sphere", snow, (0, 1.5, 0), (1.0, 0.95, 1.0)),
+        piece("Head", "Sphere", snow, (0, 2.2, 0), (0.68, 0.66, 0.68)),
+        piece("Nose", "Cone", (1.0, 0.5, 0.1), (0, 2.2, -0.45), (0.14, 0.4, 0.14), rotation=(-90, 0, 0)),
+        piece("Hat", "Cylinder", (0.12, 0.12, 0.16), (0, 2.65, 0), (0.5, 0.45, 0.5)),
+    ])
+
+
+def puffs(name, top, shade):
+    """A cloud's shape in other colours, unlit so it keeps them in any light."""
+    white = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=list(top) + [1], Unlit=True)
+    dark = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=list(shade) + [1], Unlit=True)
+    return obj(name, children=[
+        obj("Puff_A", [white], scale=(9, 4, 6)),
+        obj("Puff_B", [white], position=(5, 1, 0.5), scale=(7, 4.5, 5)),
+        obj("Puff_C", [dark], position=(-5, -0.6, -0.5), scale=(7, 3, 5)),
+    ])
+
+
+def rock_dark():
+    """Lava scenery: a basalt crag of leaning blocks, glowing in its cracks."""
+    basalt, edge = (0.2, 0.17, 0.2), (0.28, 0.23, 0.26)
+    return obj("Rock_Dark", children=[
+        piece("Block_A", "Box", basalt, (0, 0.9, 0), (1.6, 1.8, 1.4), rotation=(0, 20, 6)),
+        piece("Block_B", "Box", edge, (1.0, 0.55, 0.4), (1.0, 1.1, 1.0), rotation=(8, -15, -10)),
+        piece("Spire", "Cone", basalt, (-0.3, 2.3, -0.1), (0.9, 1.6, 0.9)),
+        piece("Crack", "Box", (1.0, 0.45, 0.1), (0.3, 0.3, -0.05), (1.9, 0.12, 1.5), emission=(1.0, 0.35, 0.05)),
+    ])
+
+
+def ember():
+    """Lava scenery: a pool of glowing lava with a burning ember above it; lit by nothing but
+    itself, so it glows in the dim red light."""
+    return obj("Ember", children=[
+        obj("Pool", [mesh("Cylinder", (1.0, 0.4, 0.08), unlit=True)], position=(0, 0.02, 0), scale=(3.2, 0.05, 2.6)),
+        obj("Crust", [mesh("Cylinder", (0.25, 0.16, 0.16))], position=(0, 0.01, 0), scale=(3.8, 0.03, 3.2)),
+        obj("Glow", [mesh("Sphere", (1.0, 0.7, 0.2), unlit=True)], position=(0.4, 0.5, 0.2), scale=(0.5, 0.7, 0.5)),
+        obj("Spark", [mesh("Sphere", (1.0, 0.85, 0.4), unlit=True)], position=(-0.5, 0.9, -0.3),
+            scale=(0.25, 0.3, 0.25)),
+    ])
+
+
 # --- the home stage ------------------------------------------------------------------------------
 
 # The first level's meadow, so the home screen looks like the game it opens.
@@ -684,9 +765,13 @@ def crown(colour, glow):
 
 
 # The enemies that grow with the levels: the same ragdoll, its root scaled, so bones, volumes,
-# joints and the animation's offsets all grow alike. Masses stay today's: the push is on the pelvis
-# alone, and today's masses keep each tier's flight per ball within a zone of today's enemy
-# (tests/assets/enemy_tiers_test.cpp measures it on the first level's arena).
+# joints and the animation's offsets all grow alike. Masses stay today's (pelvis 250, chest 20,
+# head 7.5, upper arm 3.75, forearm 2.5, thigh 20, shin 3.75: 337.5 in all) rather than growing
+# with the volume: the push lands on the pelvis alone, so the flight per ball stays today's.
+# Measured in the first level's arena at the 1/60 s step, main body along z, today's enemy then
+# tiers 2, 3, 4: 150 balls 11.3, 11.3, 11.4, 11.5 m (all x3); 300 balls 23.9, 24.0, 24.0, 24.1 m
+# (all x6); 500 balls 41.1, 41.0, 41.1, 41.2 m (all x10). tests/assets/enemy_tiers_test.cpp
+# holds each tier to within a zone of today's.
 ENEMY_TIERS = [
     {   # a brute in blood-red plate with a bronze crest
         "name": "Enemy_2", "scale": 1.15, "mass_scale": ENEMY_MASS_SCALE,
@@ -840,7 +925,16 @@ def main():
         "prefabs/Tree_Round.json": tree_round(),
         "prefabs/Tree_Pine.json": tree_pine(),
         "prefabs/Cloud.json": cloud(),
+        "prefabs/Cactus.json": cactus(),
+        "prefabs/Rock_Sand.json": rock_sand(),
+        "prefabs/Pine_Snowy.json": pine_snowy(),
+        "prefabs/Snowman.json": snowman(),
+        "prefabs/Cloud_Grey.json": puffs("Cloud_Grey", (0.86, 0.88, 0.93), (0.74, 0.77, 0.84)),
+        "prefabs/Rock_Dark.json": rock_dark(),
+        "prefabs/Ember.json": ember(),
+        "prefabs/Smoke.json": puffs("Smoke", (0.3, 0.22, 0.24), (0.2, 0.14, 0.16)),
         "prefabs/Enemy.json": enemy(),
+        **{f"prefabs/{tier['name']}.json": enemy(tier) for tier in ENEMY_TIERS},
         "prefabs/Projectiles.json": projectiles(),
         "prefabs/Home_Stage.json": home_stage(),
     }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <string>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/data_check.h"
@@ -19,7 +18,7 @@ ENGINE_REGISTER_COMPONENT(Gate_Panel);
 
 namespace {
 // The runner's touch zone is 1.2 across; a thumb (and the bot, choosing among lanes 0.375 apart)
-// needs room to spare.
+// needs room to spare. Named in Check_Data's message.
 constexpr float Min_Gap_Width = 2.0f;
 }  // namespace
 
@@ -36,8 +35,7 @@ void Gate_Trap::Reflect(engine::Fields& f) {
 
 void Gate_Trap::Check_Data(engine::Data_Check& check) const {
     if (!(Gap_Width >= Min_Gap_Width))
-        check.Problem(*this, "Gap_Width",
-                      "must be at least " + std::to_string(Min_Gap_Width) + " for the runner to pass");
+        check.Problem(*this, "Gap_Width", "must be at least 2 for the runner to pass");
     if (!(Travel >= 0.0f)) check.Problem(*this, "Travel", "must not be negative");
     if (!(Travel + Gap_Width / 2 <= Half_Road + 1e-4f))
         check.Problem(*this, "Travel",

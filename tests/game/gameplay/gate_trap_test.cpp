@@ -4,6 +4,9 @@
 // QA bot steers through the opening at every phase.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,12 +32,14 @@ using engine::vec3;
 
 constexpr float Gate_Z = 30.0f;
 
-// An assets folder of the shipped prefabs and one scene placing a gate with the given overrides
-// of its Gate_Trap fields (a JSON object's inside).
-std::string Fixture_Assets(const std::string& overrides) {
+// An assets folder of the shipped prefabs and sounds and one scene placing a gate with the given
+// overrides of its Gate_Trap fields (a JSON object's inside). Named by process: ctest runs
+// several of these tests at once.
+std::filesystem::path Fixture_Assets(const std::string& overrides) {
     namespace fs = std::filesystem;
     static int count = 0;
-    const fs::path root = fs::path(::testing::TempDir()) / ("gate_assets_" + std::to_string(++count));
+    const fs::path root = fs::path(::testing::TempDir()) /
+                          ("gate_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++count));
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     for (const char* shipped : {"prefabs", "sounds"})
@@ -42,11 +47,12 @@ std::string Fixture_Assets(const std::string& overrides) {
     std::ofstream(root / "scenes" / "Gate.json")
         << R"({"objects": [{"prefab": "prefabs/Gate_Trap.json", "name": "Gate", "position": [0, 0, )"
         << Gate_Z << R"(], "overrides": {"Slider": {"Gate_Trap": {)" << overrides << "}}}}]}";
-    return root.string();
+    return root;
 }
 
 struct Gate_Run {
-    explicit Gate_Run(const std::string& overrides = "") : run(Fixture_Assets(overrides)) {
+    explicit Gate_Run(const std::string& overrides = "")
+        : assets(Fixture_Assets(overrides)), run(assets.string()) {
         engine::World& w = run.world;
         w.Begin_Batch();
         engine::Object& zone = w.Create_Object("Collector", &run.character->Game_Object());
@@ -76,6 +82,9 @@ struct Gate_Run {
             run.Step(1, 1.0f / 60);
     }
 
+    ~Gate_Run() { std::filesystem::remove_all(assets); }
+
+    std::filesystem::path assets;
     test::Run_World run;
     engine::Scene_Result loaded;
     Gate_Trap* gate = nullptr;
