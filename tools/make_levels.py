@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the five level scenes assets/scenes/Level_1.json ... Level_5.json from the short
-descriptions in LEVELS below: the track's control points, the walking speed and a list of
-patterns that are laid one after another along the track.
+"""Writes the twenty level scenes assets/scenes/Level_1.json ... Level_20.json from the short
+descriptions in LEVELS below: the track, the walking speed, the look (one of level_looks.py's
+environments), the enemy and a list of patterns that are laid one after another along the track.
 
 Run from anywhere: python3 tools/make_levels.py. Deterministic: the same files on every run.
 With --check it writes nothing and exits 1 if a committed level differs from what it would write.
@@ -9,14 +9,30 @@ Collectables and traps are placed on the same curve the engine builds from the c
 (centripetal Catmull-Rom through the points, measured by arc length), offset sideways within
 the steering range, +-3 x the road's width scale around the centre line.
 
+A level's keys: "points" (its control points) or "sways" (sideways offsets spread evenly over a
+track just as long as its patterns, shrunk until it turns at most MAX_HEADING); "reprise" (that
+many of its patterns after the opening laid again, mirrored, then a run of coins home);
+"trap_cost" (every trap's prefab cost times this); "trap_fields" (fields for every trap of a
+kind, e.g. {"ball": {"Animate_Speed": 3}, "gate": {"Gap_Width": 2.2}}); "enemy" (its prefab).
+
 Patterns (each starts where the last one ended, after the level's gap):
   ("line", kind, count, lanes)         a straight line of `count` items on each lateral lane
   ("arc", kind, count, u_from, u_to)   a line that bends from one side to the other
   ("zigzag", kind, count, amplitude)   a line swinging from side to side
   ("row", kind, lanes)                 one item on each lane, side by side across the road
-  ("trap", kind, u)                    "punch", "ball", "hammer_left" or "hammer_right" at lateral u
+  ("trap", trap, u[, fields])          one trap at lateral u, with fields of its own
+  ("slalom", trap, count, u, kind, n)  `count` traps at u on alternate sides (a negative u starts on
+                                       the right; "hammer" alternates left and right hammers), each
+                                       with n items on the side it leaves open
+  ("split", kind, count, side)         a split road: spinners down the middle, a full line on one
+                                       side (1 right, -1 left) and a third as many on the other
+  ("kerb", kind, count, side)          items along the kerb, where a spinner in the middle of the
+                                       road cannot reach
+  ("guarded", kind, count, trap, u)    a trap, and close behind it in its own lane a line of items:
+                                       taking them means swinging round it and straight back in
   ("gap", length)                      empty road
-kind is "blue", "red" or "coin". A lane is a lateral offset in road units (width scale 1).
+kind is "blue", "red" or "coin"; trap is "punch", "ball", "hammer_left", "hammer_right" or "gate".
+A lane is a lateral offset in road units (width scale 1).
 """
 import bisect
 import json
@@ -631,7 +647,7 @@ def track_points(level):
 def mirrored(pattern):
     """The pattern with left and right swapped."""
     kind = pattern[0]
-    if kind in ("line", "traps"):
+    if kind == "line":
         return pattern[:-1] + ([-u for u in pattern[-1]],)
     if kind == "row":
         return (kind, pattern[1], [-u for u in pattern[2]])
@@ -641,7 +657,7 @@ def mirrored(pattern):
         return pattern[:3] + (-pattern[3],)
     if kind == "trap":
         flip = {"hammer_left": "hammer_right", "hammer_right": "hammer_left"}
-        return (kind, flip.get(pattern[1], pattern[1]), -pattern[2])
+        return (kind, flip.get(pattern[1], pattern[1]), -pattern[2]) + pattern[3:]
     if kind in ("split", "kerb"):
         return pattern[:3] + (-pattern[3],)
     if kind == "slalom":
@@ -681,12 +697,10 @@ def lay_out_along(level):
             s += (count - 1) * spacing
         elif kind == "row":
             placed += [(pattern[1], s, u) for u in pattern[2]]
-        elif kind in ("trap", "traps"):
+        elif kind == "trap":
             # Traps get room before and after them to read and steer.
             s += gap * 0.5
-            lanes = [pattern[2]] if kind == "trap" else pattern[2]
-            fields = pattern[3] if len(pattern) > 3 else {}
-            placed += [(pattern[1], s, u, fields) for u in lanes]
+            placed.append((pattern[1], s, pattern[2], pattern[3] if len(pattern) > 3 else {}))
             s += gap * 0.5
         elif kind == "slalom":
             _, trap, count, u, item, per = pattern
