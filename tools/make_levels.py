@@ -189,7 +189,7 @@ LEVELS = [
         "name": "Level_5", "palette": "meadow", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
         "sways": [5, -5, 4],
         "patterns": [
-            ("line", "blue", 14, [-2, 2]),
+            ("line", "blue", 14, [0]),
             ("trap", "hammer_left", 0),
             ("line", "red", 8, [1.8, 2.7]),
             ("trap", "punch", 0),
@@ -207,7 +207,7 @@ LEVELS = [
             ("guarded", "red", 6, "punch", 1.5),
             ("arc", "coin", 16, 2.6, -2.6),
             ("trap", "ball", 0),
-            ("line", "blue", 14, [-1.3, 0, 1.3]),
+            ("line", "blue", 14, [-1.3, 1.3]),
         ],
     },
     {   # the desert: a slalom of spinners, each leaving one side open with balls in it
@@ -403,7 +403,7 @@ LEVELS = [
         ],
     },
     {   # the lava: faster still, and the traps cost nearly twice what they did in the meadow
-        "name": "Level_16", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.6,
+        "name": "Level_16", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.6,
         "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.7, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.3}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
         "patterns": [
@@ -779,8 +779,10 @@ DUEL_TAPS = 4.0
 DUEL_SECONDS = 6.5
 ENEMY_PERIOD = 1.0
 # The balls are what the QA bot at full skill carries there at 3 taps a second.
-DUEL_BALLS = [228, 270, 304, 251, 343, 303, 191, 284, 203, 281, 182, 262, 271, 264, 244, 211, 245, 289, 268, 286]
-DUELS = {f"Level_{i + 1}": {"balls": balls, "balance": round(1.8 + 0.03 * i, 2)}
+DUEL_BALLS = [228, 270, 304, 251, 294, 303, 191, 284, 203, 281, 182, 262, 271, 264, 244, 192, 245, 289, 268, 286]
+# The balance climbs quickly over the first levels, then flattens: a slow tapper loses early on,
+# and three taps a second still win the last level in under twenty seconds.
+DUELS = {f"Level_{i + 1}": {"balls": balls, "balance": round(1.8 + 0.6 * (1 - math.exp(-i / 4)), 2)}
          for i, balls in enumerate(DUEL_BALLS)}
 
 # The knock-away: 60 x the carried balls, on the enemy's pelvis. The enemy flies about
