@@ -71,7 +71,7 @@ void Level_Frame(benchmark::State& state) {
     Quorv::Clear();
     fs::remove_all(data);
 }
-BENCHMARK(Level_Frame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Level_Frame)->DenseRange(0, 19)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
