@@ -23,6 +23,8 @@ ENGINE_REGISTER_COMPONENT(Level_Watch);
 namespace {
 // Over the game's screens, under the demo ads' overlay.
 constexpr int Banner_Sort_Order = 1 << 19;
+constexpr float Banner_Font_Size = 30.0f;
+constexpr float Banner_Padding = 30.0f;  // canvas units around the text, in all
 }  // namespace
 
 void Level_Watch::Awake() {
@@ -40,8 +42,9 @@ void Level_Watch::Build_Banner() {
     r.Anchor_Min = {0.0f, 1.0f};
     r.Anchor_Max = {1.0f, 1.0f};
     r.Pivot = {0.5f, 1.0f};
-    r.Anchored_Position = {0.0f, -230.0f};
-    r.Size_Delta = {-40.0f, 330.0f};
+    // Under the HUD's counters and the pause button, which stay in sight and in reach.
+    r.Anchored_Position = {0.0f, -460.0f};
+    r.Size_Delta = {-40.0f, 200.0f};
     engine::UI_Image& back = banner.Add_Component<engine::UI_Image>();
     back.Color = {0.35f, 0.02f, 0.04f, 0.9f};
     back.Raycast_Target = false;
@@ -49,9 +52,9 @@ void Level_Watch::Build_Banner() {
     engine::Object& text = world.Create_Object("Text", &banner);
     engine::Rect_Transform& t = engine::Rect_Transform::Of(text);
     t.Set_Stretch();
-    t.Size_Delta = {-40.0f, -30.0f};
+    t.Size_Delta = {-Banner_Padding, -Banner_Padding};
     banner_text_ = &text.Add_Component<engine::UI_Text>();
-    banner_text_->Font_Size = 30.0f;
+    banner_text_->Font_Size = Banner_Font_Size;
     banner_text_->Alignment = engine::UI_Text_Anchor::Upper_Left;
     banner_text_->Color = {1.0f, 0.92f, 0.75f, 1.0f};
     banner_text_->Raycast_Target = false;
@@ -193,8 +196,12 @@ void Level_Watch::Watch_Also(const std::vector<std::string>& files) {
 void Level_Watch::Show_Error(const std::string& error) {
     error_ = error;
     if (!banner_) return;
-    banner_text_->Set_Text("Live reload: the last good level goes on.\n" + error);
     banner_->Set_Active(true);
+    banner_text_->Set_Text("Live reload: the last good level goes on.\n" + error);
+    // As tall as the text, so a short error hides little of the game.
+    const int lines = std::max(banner_text_->Line_Count(), 2);
+    engine::Rect_Transform::Of(*banner_).Size_Delta.y =
+        static_cast<float>(lines) * Banner_Font_Size * 1.25f + Banner_Padding;
 }
 
 void Level_Watch::Hide_Error() {

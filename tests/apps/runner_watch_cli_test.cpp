@@ -18,11 +18,13 @@ TEST(Runner_Watch_Cli, HelpListsItAndOptionsThatPlayNoLevelAreABadCommandLine) {
     EXPECT_NE(help.Output.find("[--watch]"), std::string::npos) << help.Output;
     EXPECT_NE(help.Output.find("\n  --watch "), std::string::npos) << help.Output;
 
-    for (const char* args : {"--watch --check", "--check --watch", "--watch --screenshot /tmp/never.png",
-                             "--watch --replay /tmp/never.rec", "--watch --overview Level_1 --screenshot x.png"}) {
+    for (const char* args :
+         {"--watch --check", "--check --watch", "--watch --screenshot /tmp/never.png",
+          "--watch --replay /tmp/never.rec", "--watch --overview Level_1 --screenshot x.png"}) {
         const test::Run_Result r = test::Run_Command(Runner() + " " + args);
         EXPECT_EQ(r.Exit_Code, 2) << args << ": " << r.Output;
-        EXPECT_NE(r.Output.find("--watch follows a level in play"), std::string::npos) << args << ": " << r.Output;
+        EXPECT_NE(r.Output.find("--watch follows a level in play"), std::string::npos)
+            << args << ": " << r.Output;
         EXPECT_NE(r.Output.find("usage: runner"), std::string::npos) << args;
     }
 }

@@ -88,9 +88,8 @@ TEST_F(Scene_Folder, ATrialLoadBuildsTheSceneWithoutWakingItAndLeavesNothing) {
     test::Trace().clear();
     const size_t objects = world.Object_Count();
     std::vector<std::string> files;
-    const engine::Scene_Result r = world.Trial_Load("S", [&](engine::Scene_Handle scene) {
-        files = engine::Scene_Source_Files(world, scene, "S", {});
-    });
+    const engine::Scene_Result r = world.Trial_Load(
+        "S", [&](engine::Scene_Handle scene) { files = engine::Scene_Source_Files(world, scene, "S", {}); });
     ASSERT_TRUE(r.Ok) << r.Error;
     EXPECT_EQ(r.Prefabs, std::vector<std::string>{"prefabs/P.json"});
     // The inactive instance's animator counts too.
@@ -99,7 +98,8 @@ TEST_F(Scene_Folder, ATrialLoadBuildsTheSceneWithoutWakingItAndLeavesNothing) {
     EXPECT_EQ(world.Object_Count(), objects);
 
     // A failed one names what it read so far, for a watch to follow the file that broke.
-    Write_Bytes(dir.Path() / "prefabs/P.json", R"({"objects": [{"name": "P", "components": [{"type": "Test_Probe", "Label": 3}]}]})");
+    Write_Bytes(dir.Path() / "prefabs/P.json",
+                R"({"objects": [{"name": "P", "components": [{"type": "Test_Probe", "Label": 3}]}]})");
     const engine::Scene_Result bad = world.Trial_Load("S", nullptr);
     EXPECT_FALSE(bad.Ok);
     EXPECT_NE(bad.Error.find("prefabs/P.json: object \"P\": Test_Probe: field \"Label\""), std::string::npos)

@@ -21,6 +21,7 @@
 #include "game/gameplay/collectable.h"
 #include "game/gameplay/player_control.h"
 #include "tests/engine/services/temp_dir.h"
+#include "tests/game/core/level_assets_copy.h"
 #include "tests/test_support.h"
 
 namespace fs = std::filesystem;
@@ -35,20 +36,8 @@ struct Watched_Level : ::testing::Test {
     std::unique_ptr<test::Headless_World> world;
     Level_Watch* watch = nullptr;
 
-    // Only what a level is built from is copied; pictures and sounds are linked.
-    void Copy_Assets() {
-        const fs::path source = RUNNER_SOURCE_ASSETS;
-        fs::create_directories(assets / "scenes");
-        for (const char* folder : {"prefabs", "materials", "animations"})
-            fs::copy(source / folder, assets / folder, fs::copy_options::recursive);
-        for (const char* scene : {"Main.json", "Level_1.json"})
-            fs::copy_file(source / "scenes" / scene, assets / "scenes" / scene);
-        for (const char* folder : {"sprites", "sounds"})
-            fs::create_directory_symlink(source / folder, assets / folder);
-    }
-
     void Start(bool with_watch = true) {
-        Copy_Assets();
+        test::Copy_Level_Assets(assets);
         Quorv::Clear();
         engine::World_Options o = test::Test_Options(assets.string());
         o.Data_Dir = dir.Path() / "data";
