@@ -152,6 +152,8 @@ void Game_Control::Restart_Level() {
     Playing = false;
     if (Quorv::Input_Control) Quorv::Input_Control->Disable_Input();
     Call_Level_Stop_Listeners();
+    // The run cut short pays nothing: its pickups (and a reward already paid) leave the wallet.
+    Coins = Saturating_Sub(Coins, Current_Level_Coins);
     Start_Level(Level_Ready_Callback, Level_Completed_Callback, Level_Failed_Callback);
 }
 

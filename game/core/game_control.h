@@ -95,8 +95,9 @@ class Game_Control : public engine::Component {
     void Finish_Current_Level();
 
     // The level started last, again from its start and read anew from its files, in place:
-    // play stops (input off, stop listeners), the old instance goes and the scene loads with
-    // the last Start_Level's callbacks, as a level start does. For the live reload.
+    // play stops (input off, stop listeners), the coins the cut run earned leave the wallet, the
+    // old instance goes and the scene loads with the last Start_Level's callbacks, as a level
+    // start does. For the live reload.
     void Restart_Level();
     // A level was asked for and its load is over, but nothing could be linked and played (the
     // scene did not load, had no "Level_Control" or broke a data rule): its cover stays up.

@@ -19,7 +19,9 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/gameplay/collectable.h"
+#include "game/gameplay/level_control.h"
 #include "game/gameplay/player_control.h"
+#include "game/input/bot_player.h"
 #include "tests/engine/services/temp_dir.h"
 #include "tests/game/core/level_assets_copy.h"
 #include "tests/test_support.h"
@@ -207,6 +209,28 @@ TEST_F(Watched_Level, ALevelBrokenBeforeItStartsShowsWhyAndStartsOnceMended) {
     Write("prefabs/Coin.json", good);
     ASSERT_TRUE(Step_Until(1.0, [&] { return Game().Playing; })) << "mending it starts the level";
     EXPECT_FALSE(watch->Error_Shown());
+}
+
+// Slow motion, the finale's cameras and the coins of a cut run must not outlive the reload.
+TEST_F(Watched_Level, AnEditDuringTheFinaleStartsAnOrdinaryRunAndPaysNothing) {
+    Start();
+    world->Create_Object("Bot_Player").Add_Component<Bot_Player>();
+    ASSERT_TRUE(Step_Until(10.0, [&] { return Game().Playing; }));
+    const int wallet = Game().Coins;
+    ASSERT_TRUE(Step_Until(120.0, [&] {
+        return Quorv::Level_Control->Current_Section == e_Level_Section::Multipler_Section &&
+               world->Time().Time_Scale < 1.0f;
+    })) << "the bot never won the duel";
+    ASSERT_GT(Game().Coins, wallet);
+    Replace("scenes/Level_1.json", "\"Walk_Speed\": 9", "\"Walk_Speed\": 12");
+    ASSERT_TRUE(Step_Until(1.0, [&] { return watch->Reloads() == 1 && Game().Playing; }));
+    EXPECT_EQ(Quorv::Level_Control->Current_Section, e_Level_Section::Run_Section);
+    EXPECT_EQ(world->Time().Time_Scale, 1.0f);
+    EXPECT_EQ(world->Time().Fixed_Delta_Time, engine::Clock::Default_Fixed_Delta_Time);
+    EXPECT_EQ(Game().Coins, wallet);
+    EXPECT_EQ(Game().Current_Level_Coins, 0);
+    test::Step_Frames(*world, 120);
+    EXPECT_GT(Quorv::Player_Control->Current_Position, 5.0f) << "and the runner runs";
 }
 
 TEST_F(Watched_Level, WithoutTheWatchAnEditChangesNothingInPlay) {
