@@ -119,7 +119,7 @@ void Level_Watch::Follow_Level(Game_Control& game) {
     }
     std::string error;
     std::vector<std::string> files;
-    if (!Try_Level(scene_, error, files)) Show_Error(error);
+    if (!Try_Level(scene_, error, files)) Show_Error("Live reload: the level cannot start.", error);
     Watch_Also(files);
 }
 
@@ -138,7 +138,9 @@ void Level_Watch::Act_On_Changes(Game_Control& game) {
     Watch_Also(files);
     if (!ok) {
         engine::Log::Error("watch: " + names + " changed; " + scene_ + " was not reloaded: " + error);
-        Show_Error(error);
+        Show_Error(game.Level_Stalled() ? "Live reload: the level cannot start."
+                                        : "Live reload: the last good level goes on.",
+                   error);
         return;
     }
     Hide_Error();
@@ -193,11 +195,11 @@ void Level_Watch::Watch_Also(const std::vector<std::string>& files) {
     }
 }
 
-void Level_Watch::Show_Error(const std::string& error) {
+void Level_Watch::Show_Error(std::string_view heading, const std::string& error) {
     error_ = error;
     if (!banner_) return;
     banner_->Set_Active(true);
-    banner_text_->Set_Text("Live reload: the last good level goes on.\n" + error);
+    banner_text_->Set_Text(std::string(heading) + "\n" + error);
     // As tall as the text, so a short error hides little of the game.
     const int lines = std::max(banner_text_->Line_Count(), 2);
     engine::Rect_Transform::Of(*banner_).Size_Delta.y =

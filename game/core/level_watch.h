@@ -40,7 +40,7 @@ class Level_Watch : public engine::Component {
     // Builds the level without playing it; false with error set to the first problem.
     bool Try_Level(std::string_view name, std::string& error, std::vector<std::string>& files);
     void Watch_Also(const std::vector<std::string>& files);
-    void Show_Error(const std::string& error);
+    void Show_Error(std::string_view heading, const std::string& error);
     void Hide_Error();
     void Build_Banner();
 
