@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "engine/core/world.h"
@@ -51,8 +52,8 @@ TEST(Watch_Banner_Shot, TheErrorStandsOverThePlayedLevelAndTouchesGoThrough) {
     ASSERT_TRUE(Quorv::Game_Control->Playing);
     test::Step_Frames(*world, 90);
     const std::string coin = test_support::Read_Bytes(assets / "prefabs/Coin.json");
-    std::string broken = coin;
-    broken.replace(broken.find("\"CarryingBall_Amount\": 1"), 24, "\"CarryingBall_Amount\": \"one\"");
+    const std::string broken = std::regex_replace(coin, std::regex(R"("CarryingBall_Amount": [0-9]+)"),
+                                                  R"("CarryingBall_Amount": "one")");
     test_support::Write_Bytes(assets / "prefabs/Coin.json", broken);
     for (int i = 0; i < 60 && !watch.Error_Shown(); ++i) world->Step(1.0f / 60);
     ASSERT_TRUE(watch.Error_Shown());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -29,6 +30,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* Walk_Speed_Value = R"("Walk_Speed": [0-9.]+)";
+constexpr const char* Coin_Amount_Value = R"("CarryingBall_Amount": [0-9]+)";
+constexpr const char* Base_Color_Value = R"("Base_Color": \[[^\]]*\])";
 
 struct Watched_Level : ::testing::Test {
     test::Quiet_Log quiet;
@@ -77,11 +82,12 @@ struct Watched_Level : ::testing::Test {
         test_support::Write_Bytes(temp, text);
         fs::rename(temp, assets / file);
     }
-    void Replace(const std::string& file, const std::string& from, const std::string& to) {
-        std::string text = Read(file);
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from << " in " << file;
-        Write(file, text.replace(at, from.size(), to));
+    // The first match of the pattern, so the test does not hang on the generators' numbers.
+    void Replace(const std::string& file, const std::string& pattern, const std::string& to) {
+        const std::string text = Read(file);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, std::regex(pattern))) << pattern << " in " << file;
+        Write(file, text.substr(0, m.position(0)) + to + text.substr(m.position(0) + m.length(0)));
     }
 
     template <class C>
@@ -103,14 +109,14 @@ TEST_F(Watched_Level, EachKindOfFileEditedReloadsTheLevelFromItsStartWithTheChan
         std::function<bool(Watched_Level&)> seen;
     };
     const Case cases[] = {
-        {"scenes/Level_1.json", "\"Walk_Speed\": 9", "\"Walk_Speed\": 12",
-         [](Watched_Level&) { return Quorv::Player_Control->Walk_Speed == 12.0f; }},
-        {"prefabs/Coin.json", "\"CarryingBall_Amount\": 1", "\"CarryingBall_Amount\": 7",
+        {"scenes/Level_1.json", Walk_Speed_Value, "\"Walk_Speed\": 12.5",
+         [](Watched_Level&) { return Quorv::Player_Control->Walk_Speed == 12.5f; }},
+        {"prefabs/Coin.json", Coin_Amount_Value, "\"CarryingBall_Amount\": 77",
          [](Watched_Level& t) {
              const auto coins = t.In_Level<Coin>();
-             return !coins.empty() && coins.front()->CarryingBall_Amount == 7;
+             return !coins.empty() && coins.front()->CarryingBall_Amount == 77;
          }},
-        {"materials/Wall.json", "[0.3, 0.26, 0.42, 1]", "[0.9, 0.1, 0.1, 1]",
+        {"materials/Wall.json", Base_Color_Value, "\"Base_Color\": [0.9, 0.1, 0.1, 1]",
          [](Watched_Level& t) {
              for (const engine::Mesh_Renderer* m : t.In_Level<engine::Mesh_Renderer>())
                  if (m->Material.Path == "materials/Wall.json") return m->Base_Color.x == 0.9f;
@@ -157,7 +163,7 @@ TEST_F(Watched_Level, ABrokenEditKeepsTheLastGoodLevelRunningAndSaysWhereUntilIt
          "\"Player_Control\": \"@Player\",",
          {"scenes/Level_1.json", "malformed JSON"}},
         {"prefabs/Coin.json",
-         "\"CarryingBall_Amount\": 1",
+         Coin_Amount_Value,
          "\"CarryingBall_Amount\": \"one\"",
          {"prefabs/Coin.json", "object \"Coin\"", "field \"CarryingBall_Amount\"", "expected"}},
         {"scenes/Level_1.json",
@@ -167,8 +173,8 @@ TEST_F(Watched_Level, ABrokenEditKeepsTheLastGoodLevelRunningAndSaysWhereUntilIt
           "required reference"}},
         // Loads, but breaks a data rule the level is checked against before it plays.
         {"materials/Wall.json",
-         "[0.3, 0.26, 0.42, 1]",
-         "\"purple\"",
+         Base_Color_Value,
+         "\"Base_Color\": \"purple\"",
          {"scenes/Level_1.json", "field \"Material\"", "materials/Wall.json", "Base_Color"}},
     };
     int errors = 0;
@@ -202,7 +208,7 @@ TEST_F(Watched_Level, ABrokenEditKeepsTheLastGoodLevelRunningAndSaysWhereUntilIt
 TEST_F(Watched_Level, ALevelBrokenBeforeItStartsShowsWhyAndStartsOnceMended) {
     Start();
     const std::string good = Read("prefabs/Coin.json");
-    Replace("prefabs/Coin.json", "\"CarryingBall_Amount\": 1", "\"CarryingBall_Amount\": []");
+    Replace("prefabs/Coin.json", Coin_Amount_Value, "\"CarryingBall_Amount\": []");
     ASSERT_TRUE(Step_Until(10.0, [&] { return watch->Error_Shown(); })) << "the stalled start is named";
     EXPECT_NE(watch->Error_Text().find("prefabs/Coin.json"), std::string::npos) << watch->Error_Text();
     EXPECT_TRUE(Game().Level_Stalled());
@@ -222,7 +228,7 @@ TEST_F(Watched_Level, AnEditDuringTheFinaleStartsAnOrdinaryRunAndPaysNothing) {
                world->Time().Time_Scale < 1.0f;
     })) << "the bot never won the duel";
     ASSERT_GT(Game().Coins, wallet);
-    Replace("scenes/Level_1.json", "\"Walk_Speed\": 9", "\"Walk_Speed\": 12");
+    Replace("scenes/Level_1.json", Walk_Speed_Value, "\"Walk_Speed\": 12.5");
     ASSERT_TRUE(Step_Until(1.0, [&] { return watch->Reloads() == 1 && Game().Playing; }));
     EXPECT_EQ(Quorv::Level_Control->Current_Section, e_Level_Section::Run_Section);
     EXPECT_EQ(world->Time().Time_Scale, 1.0f);
@@ -237,10 +243,11 @@ TEST_F(Watched_Level, WithoutTheWatchAnEditChangesNothingInPlay) {
     Start(false);
     Play_A_While();
     const engine::Scene_Handle before = Game().Current_Level_Scene;
-    Replace("scenes/Level_1.json", "\"Walk_Speed\": 9", "\"Walk_Speed\": 12");
+    const float speed = Quorv::Player_Control->Walk_Speed;
+    Replace("scenes/Level_1.json", Walk_Speed_Value, "\"Walk_Speed\": 12.5");
     test::Step_Frames(*world, 90);
     EXPECT_EQ(Game().Current_Level_Scene, before);
-    EXPECT_EQ(Quorv::Player_Control->Walk_Speed, 9.0f);
+    EXPECT_EQ(Quorv::Player_Control->Walk_Speed, speed);
 }
 
 }  // namespace
