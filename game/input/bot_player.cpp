@@ -58,7 +58,7 @@ constexpr float Track_Sample_Step = 1.0f;  // track units between the points ite
 constexpr double Result_Pause = 0.5;       // seconds of real time on a result screen before next
 // What the weakest bot (skill 0) keeps of the full one; each grows linearly to 1 at full skill.
 constexpr float Item_Notice_At_Zero = 0.3f;  // chance an item is seen at all
-constexpr float Trap_Notice_At_Zero = 0.4f;
+constexpr float Trap_Notice_At_Zero = 0.2f;
 constexpr float Look_At_Zero = 0.45f;        // share of Look_Ahead
 constexpr float Thumb_Speed_At_Zero = 0.6f;  // share of Max_Step
 constexpr double Reaction_At_Zero = 0.4;     // seconds the thumb lags its eyes
