@@ -213,17 +213,22 @@ def svg_chart(title, levels, series, y_label, bars=False, y_max=None, guides=())
         out.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#e6e6e6"/>' % (LEFT, y(v), W - RIGHT, y(v)))
         out.append('<text x="%d" y="%.1f" font-size="11" text-anchor="end" fill="#555">%s</text>'
                    % (LEFT - 6, y(v) + 4, fmt(v)))
-    for value, label in guides:
+    # Labels that would overlap go to the other side, else are left out (the line stays).
+    last_label = {"end": None, "start": None}
+    for value, label in sorted(guides, key=lambda g: -g[0]):
         out.append('<line x1="%d" y1="%.1f" x2="%d" y2="%.1f" stroke="#999" stroke-dasharray="5 4"/>'
                    % (LEFT, y(value), W - RIGHT, y(value)))
-        out.append('<text x="%d" y="%.1f" font-size="10" text-anchor="end" fill="#666">%s</text>'
-                   % (W - RIGHT - 2, y(value) - 3, e(label)))
+        for side, lx in (("end", W - RIGHT - 2), ("start", LEFT + 4)):
+            if last_label[side] is None or y(value) - last_label[side] >= 11:
+                last_label[side] = y(value)
+                out.append('<text x="%d" y="%.1f" font-size="10" text-anchor="%s" fill="#666">%s</text>'
+                           % (lx, y(value) - 3, side, e(label)))
+                break
     every = max(1, math.ceil(n / 20))
-    for i, name in enumerate(levels):
-        if i % every == 0:
-            short = name.replace("Level_", "")
-            out.append('<text x="%.1f" y="%d" font-size="10" text-anchor="middle" fill="#555">%s</text>'
-                       % (x(i), H - BOTTOM + 14, e(short)))
+    # The level's number in the list, as a player counts them; the table names the scenes.
+    for i in range(0, len(levels), every):
+        out.append('<text x="%.1f" y="%d" font-size="10" text-anchor="middle" fill="#555">%d</text>'
+                   % (x(i), H - BOTTOM + 14, i + 1))
     out.append('<text x="%d" y="%d" font-size="11" fill="#555">%s</text>' % (LEFT, H - 8, e("level  ·  " + y_label)))
     if bars:
         group = slot * 0.8
@@ -295,6 +300,8 @@ def page(f):
     if f["missing"]:
         lines.append("%d run(s) left no row: see the table." % len(f["missing"]))
 
+    prices = ", ".join("%s %d%s" % (name, price, "" if unlock is None else " after level %d" % (unlock + 1))
+                       for name, price, unlock in sorted(f["items"], key=lambda it: it[1]))
     price_guides, running = [], 0
     for name, price, unlock in sorted(f["items"], key=lambda it: it[1]):
         running += price
@@ -310,7 +317,7 @@ def page(f):
         ("Run length", "seconds of game time, start to the duel's end", skill_series("run_seconds"),
          dict(guides=((30, "30 s"), (60, "60 s")))),
         ("Coins earned against the shop", "coins picked up + paid, summed over the levels at %s taps/s; "
-         "dashed: the prices, cheapest first, summed" % default, skill_series("cumulative"),
+         "dashed: the prices, cheapest first, summed (%s)" % (default, prices), skill_series("cumulative"),
          dict(guides=price_guides)),
     ]
     out = ["<!doctype html>", '<html lang="en"><head><meta charset="utf-8">',
