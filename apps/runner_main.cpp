@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
     if (options->Assets.empty()) options->Assets = engine::Default_Assets_Dir(argc > 0 ? argv[0] : nullptr);
     if (overview_given) return Run_Level_Overview(*options, overview);
     if (!options->Level.empty()) {
+        // A second main scene would take over the registry from the first.
+        if (options->Level == options->Main_Scene)
+            return Bad_Command_Line("--level: \"" + options->Level + "\" is the main scene, not a level");
         std::error_code ec;
         const std::filesystem::path scene = options->Assets / "scenes" / (options->Level + ".json");
         if (!std::filesystem::is_regular_file(scene, ec))
