@@ -86,7 +86,8 @@ class Bot_Player : public engine::Component {
     void Steer(Player_Control& player, Level_Control& level);
     void Gather(const Player_Control& player, Level_Control& level);
     float Choose_Lateral(const Player_Control& player, float current, float bound);
-    // The target chosen a reaction time ago (the current one at full skill).
+    // Where a weaker thumb heads: the target chosen a reaction time ago, strayed; at full skill
+    // the target itself.
     float Late_Target(float target, float current);
     // Whether a weaker player notices a thing, with probability `chance` at skill 0.
     bool Notices(float chance_at_zero);
