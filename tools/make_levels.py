@@ -20,9 +20,9 @@ kind is "blue", "red" or "coin". A lane is a lateral offset in road units (width
 """
 import bisect
 import math
-import random
 import sys
 
+from level_looks import PALETTES, scenery, sun
 from make_prefabs import BEAM_START_DEPTH, MATERIALS
 from scene_json import comp, finish, instance, obj, write
 
@@ -34,20 +34,6 @@ END_CLEAR = 12.0
 MAX_HEADING = 11.0  # degrees off +Z: the follow camera keeps its rotation and looks along +Z
 ARENA_LENGTH = 140.0
 ARENA_WIDTH = 14.0
-
-# Each level its own look: ground, road surface, kerbs and the floor of the finale.
-PALETTES = {
-    "meadow": {"ground": (0.45, 0.8, 0.42), "road": (0.28, 0.3, 0.38), "edge": (1.0, 0.42, 0.18),
-               "arena": (0.62, 0.5, 0.95)},
-    "spring": {"ground": (0.55, 0.85, 0.45), "road": (0.3, 0.32, 0.48), "edge": (1.0, 0.35, 0.6),
-               "arena": (0.4, 0.75, 1.0)},
-    "desert": {"ground": (0.93, 0.78, 0.48), "road": (0.36, 0.3, 0.3), "edge": (0.1, 0.7, 0.75),
-               "arena": (1.0, 0.55, 0.35)},
-    "snow": {"ground": (0.88, 0.93, 1.0), "road": (0.3, 0.28, 0.45), "edge": (0.2, 0.55, 1.0),
-             "arena": (0.55, 0.9, 0.75)},
-    "lava": {"ground": (0.42, 0.3, 0.36), "road": (0.2, 0.18, 0.24), "edge": (1.0, 0.3, 0.1),
-             "arena": (1.0, 0.75, 0.2)},
-}
 
 PREFABS = {
     "blue": ("prefabs/Blue_Ball.json", "Blue_Ball"),
@@ -337,36 +323,6 @@ def lay_out(level, curve, width_scale):
     return placed
 
 
-def scenery(level_index, curve):
-    """Trees and barriers beside the road and clouds above, scattered the same way on every run."""
-    rng = random.Random(1000 + level_index)
-    props = []
-    s = 4.0
-    while s < curve.length + ARENA_LENGTH:
-        for side in (-1, 1):
-            # Beside the arena they stand clear of its floor.
-            near = 7.5 if s < curve.length else ARENA_WIDTH / 2 + 2.0
-            u = side * rng.uniform(near, near + 8.5)
-            kind = "prefabs/Tree_Pine.json" if rng.random() < 0.45 else "prefabs/Tree_Round.json"
-            k = rng.uniform(0.8, 1.35)
-            props.append(instance(kind, "Tree", position=curve.place(s + rng.uniform(-3, 3), u),
-                                  rotation=(0, rng.uniform(0, 360), 0), scale=(k, k, k)))
-        s += rng.uniform(9.0, 14.0)
-    # Clouds high up and well to the sides, where the finale's views see them.
-    z = -20.0
-    while z < curve.length + ARENA_LENGTH + 60:
-        x = rng.choice((-1, 1)) * rng.uniform(35, 90)
-        k = rng.uniform(0.8, 1.6)
-        props.append(instance("prefabs/Cloud.json", "Cloud", position=(x, rng.uniform(12, 22), z),
-                              rotation=(0, rng.uniform(-20, 20), 0), scale=(k, k, k)))
-        z += rng.uniform(35, 60)
-    for k, s in enumerate(range(30, int(curve.length) - 10, 55)):
-        side = 1 if k % 2 else -1
-        props.append(instance("prefabs/Obstacle.json", "Barrier", position=curve.place(s, side * 5.2),
-                              rotation=(0, curve.heading(s) + 90, 0)))
-    return props
-
-
 # --- the finale beyond the end of the track ------------------------------------------------------
 
 ENEMY_GAP = 10.0  # from the end of the track to the enemy
@@ -537,8 +493,7 @@ def build(index, level, quiet=False):
                  FinishLine_Controller="@Finish_Line"),
             comp("Time_Manager", waitTime=1, slowdownLength=2, slowdownFactor=0.05),
         ]),
-        obj("Sun", [comp("Directional_Light", Color=[1, 0.96, 0.88], Intensity=1.05,
-                         Ambient_Color=[0.42, 0.45, 0.55])], rotation=(52, -35, 0)),
+        sun(palette),
         obj("Ground", [
             comp("Mesh_Renderer", Mesh="Box", Base_Color=list(palette["ground"]) + [1]),
             comp("Box_Collider", Size=[1, 1, 1], Layer="Ground"),
@@ -557,7 +512,7 @@ def build(index, level, quiet=False):
                                                     "Player_Push_Coefficient": player_push}}}),
         obj("Collectables", children=items),
         obj("Traps", children=traps),
-        obj("Scenery", children=scenery(index, curve)),
+        obj("Scenery", children=scenery(index, curve, palette, ARENA_LENGTH, ARENA_WIDTH)),
     ] + finale(ex, ez, palette, enemy_push) + [
         # The duel is seen from behind and to the right; the finish view looks down the row
         # of multiplier zones from behind the enemy, where its trail of the flight begins.

@@ -3,9 +3,9 @@
 primitive meshes, the carried ball, effects, the evolution pop-up, the camera anchor and the
 outfit: every shop hat on each stage's head, the trails, and each item's look as data, from
 tools/shop_looks.py), the
-three collectables, the three traps, a roadside obstacle, two kinds of tree, a cloud, the final
-enemy (a ragdoll of jointed bodies, posed by assets/animations/Enemy.json, also written here)
-and the pair of duelling beams; the home stage (the runner in its shop items idling on a stretch of
+three collectables, the four traps, a roadside obstacle, two kinds of tree, a cloud, the final
+enemy (a ragdoll of jointed bodies, posed by assets/animations/Enemy.json, also written here) and
+its three bigger tiers, and the pair of duelling beams; the home stage (the runner in its shop items idling on a stretch of
 road, for the home screen and the shop's preview); and the colour materials under assets/materials/.
 
 Run from anywhere: python3 tools/make_prefabs.py. Deterministic: the same files on every run.
@@ -417,6 +417,57 @@ def punch_trap():
     ])
 
 
+# The gate's halves are this long from the opening's edge: with the narrowest opening (2) at its
+# farthest, each still reaches the road's edge (Gate_Trap checks it).
+GATE_PANEL = 2 * HALF_ROAD - 2.0
+GATE_GAP = 2.6
+GATE_HEIGHT = 1.6
+
+
+def gate_panel(side, s):
+    """One half of the gate: a striped board reaching away from the opening, its inner end a
+    glowing post so the opening reads from afar. Its origin is the opening's edge."""
+    name = f"Panel_{side}"
+    stripes = 6
+    width = GATE_PANEL / stripes
+    parts = [piece(f"{name}_Board", "Box", DARK, (s * GATE_PANEL / 2, 0.85, 0), (GATE_PANEL, 1.15, 0.26))]
+    for k in range(stripes):
+        parts.append(piece(f"{name}_Stripe_{k}", "Box", TRAP_RED if k % 2 == 0 else (1, 1, 1),
+                           (s * (k + 0.5) * width, 0.85, 0), (width, 0.8, 0.3)))
+    parts.append(piece(f"{name}_Edge", "Cylinder", HAZARD, (s * 0.14, GATE_HEIGHT / 2 + 0.05, 0),
+                       (0.3, GATE_HEIGHT + 0.1, 0.3), emission=(0.45, 0.32, 0.0)))
+    parts.append(piece(f"{name}_Foot", "Box", STEEL, (s * GATE_PANEL / 2, 0.12, 0), (GATE_PANEL, 0.24, 0.4)))
+    return obj(name, [
+        comp("Box_Collider", Is_Trigger=True, Center=[s * GATE_PANEL / 2, GATE_HEIGHT / 2, 0],
+             Size=[GATE_PANEL, GATE_HEIGHT, 0.5], Layer="Trap"),
+        comp("Gate_Panel", Gate="@Gate_Trap/Slider"),
+    ], children=parts, position=(s * GATE_GAP / 2, 0, 0))
+
+
+def gate_trap():
+    """A barrier across the road with an opening that slides from side to side. The halves slide
+    into a housing beyond each post, so their ends never show on the verge."""
+    post_x = HALF_ROAD + 0.3
+    housing = GATE_PANEL + 0.3
+    frame = []
+    for side, s in (("L", -1), ("R", 1)):
+        frame.append(piece(f"Post_{side}", "Box", HAZARD, (s * post_x, 1.3, 0), (0.4, 2.6, 0.5)))
+        frame.append(piece(f"Housing_{side}", "Box", STEEL, (s * (post_x + housing / 2), 0.95, 0),
+                           (housing, 1.9, 0.6)))
+        frame.append(piece(f"Housing_{side}_Band", "Box", TRAP_RED, (s * (post_x + housing / 2), 1.75, 0),
+                           (housing + 0.04, 0.18, 0.64)))
+    frame.append(piece("Top_Beam", "Box", DARK, (0, 2.6, 0), (2 * post_x + 0.4, 0.3, 0.5)))
+    frame.append(piece("Rail", "Box", DARK, (0, 0.03, 0), (2 * (post_x + housing), 0.06, 0.5)))
+    return obj("Gate_Trap", children=frame + [
+        obj("Slider", [
+            comp("Gate_Trap", _colliders=["@Gate_Trap/Slider/Panel_L", "@Gate_Trap/Slider/Panel_R"],
+                 LosingBall_Amount=7, Gap_Width=GATE_GAP, Travel=1.5, Slide_Speed=2.0, Phase=0.0,
+                 Half_Road=HALF_ROAD, Left_Panel="@Gate_Trap/Slider/Panel_L",
+                 Right_Panel="@Gate_Trap/Slider/Panel_R"),
+        ], children=[gate_panel("L", -1), gate_panel("R", 1)]),
+    ])
+
+
 def obstacle():
     """A striped roadside barrier: scenery that costs nothing to touch."""
     stripes = [piece(f"Stripe_{k}", "Box", TRAP_RED if k % 2 == 0 else (1, 1, 1), (-1.05 + 0.42 * k, 0.95, 0),
@@ -455,6 +506,87 @@ def cloud():
         obj("Puff_A", [white], scale=(9, 4, 6)),
         obj("Puff_B", [white], position=(5, 1, 0.5), scale=(7, 4.5, 5)),
         obj("Puff_C", [shade], position=(-5, -0.6, -0.5), scale=(7, 3, 5)),
+    ])
+
+
+# --- scenery of the desert, snow and lava --------------------------------------------------------
+# Low and few parts each: a level stands a hundred or two of them along its road.
+
+def cactus():
+    """Desert scenery: a saguaro with two raised arms."""
+    green, light = (0.3, 0.62, 0.3), (0.42, 0.72, 0.36)
+    return obj("Cactus", children=[
+        piece("Trunk", "Capsule", green, (0, 1.6, 0), (0.7, 0.8, 0.7)),
+        piece("Arm_L", "Capsule", light, (-0.62, 1.7, 0), (0.42, 0.38, 0.42)),
+        piece("Elbow_L", "Box", light, (-0.38, 1.35, 0), (0.5, 0.32, 0.32)),
+        piece("Arm_R", "Capsule", light, (0.6, 2.2, 0), (0.38, 0.34, 0.38)),
+        piece("Elbow_R", "Box", light, (0.38, 1.9, 0), (0.46, 0.3, 0.3)),
+    ])
+
+
+def rock_sand():
+    """Desert scenery: a sandstone boulder with a smaller one leaning on it."""
+    return obj("Rock_Sand", children=[
+        piece("Boulder", "Sphere", (0.78, 0.5, 0.34), (0, 0.55, 0), (2.4, 1.5, 1.9)),
+        piece("Pebble", "Sphere", (0.86, 0.6, 0.4), (1.1, 0.35, 0.5), (1.1, 0.8, 1.0)),
+        piece("Band", "Cylinder", (0.7, 0.42, 0.3), (0, 0.45, 0), (2.3, 0.18, 1.85)),
+    ])
+
+
+def pine_snowy():
+    """Snow scenery: a dark pine with snow on its shoulders and its tip."""
+    snow = (0.95, 0.97, 1.0)
+    return obj("Pine_Snowy", children=[
+        piece("Trunk", "Cylinder", (0.42, 0.28, 0.2), (0, 0.6, 0), (0.4, 1.2, 0.4)),
+        piece("Crown", "Cone", (0.1, 0.36, 0.3), (0, 2.0, 0), (2.1, 2.2, 2.1)),
+        piece("Crown_Snow", "Cone", snow, (0, 2.7, 0), (1.3, 1.1, 1.3)),
+        piece("Top_Snow", "Cone", snow, (0, 3.55, 0), (0.9, 1.1, 0.9)),
+    ])
+
+
+def snowman():
+    """Snow scenery: three snowballs, a carrot nose and a top hat, facing the road's +Z."""
+    snow = (0.96, 0.97, 1.0)
+    return obj("Snowman", children=[
+        piece("Base", "Sphere", snow, (0, 0.6, 0), (1.4, 1.3, 1.4)),
+        piece("Body", "Sphere", snow, (0, 1.5, 0), (1.0, 0.95, 1.0)),
+        piece("Head", "Sphere", snow, (0, 2.2, 0), (0.68, 0.66, 0.68)),
+        piece("Nose", "Cone", (1.0, 0.5, 0.1), (0, 2.2, -0.45), (0.14, 0.4, 0.14), rotation=(-90, 0, 0)),
+        piece("Hat", "Cylinder", (0.12, 0.12, 0.16), (0, 2.65, 0), (0.5, 0.45, 0.5)),
+    ])
+
+
+def puffs(name, top, shade):
+    """A cloud's shape in other colours, unlit so it keeps them in any light."""
+    white = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=list(top) + [1], Unlit=True)
+    dark = comp("Mesh_Renderer", Mesh="Sphere", Base_Color=list(shade) + [1], Unlit=True)
+    return obj(name, children=[
+        obj("Puff_A", [white], scale=(9, 4, 6)),
+        obj("Puff_B", [white], position=(5, 1, 0.5), scale=(7, 4.5, 5)),
+        obj("Puff_C", [dark], position=(-5, -0.6, -0.5), scale=(7, 3, 5)),
+    ])
+
+
+def rock_dark():
+    """Lava scenery: a basalt crag of leaning blocks, glowing in its cracks."""
+    basalt, edge = (0.2, 0.17, 0.2), (0.28, 0.23, 0.26)
+    return obj("Rock_Dark", children=[
+        piece("Block_A", "Box", basalt, (0, 0.9, 0), (1.6, 1.8, 1.4), rotation=(0, 20, 6)),
+        piece("Block_B", "Box", edge, (1.0, 0.55, 0.4), (1.0, 1.1, 1.0), rotation=(8, -15, -10)),
+        piece("Spire", "Cone", basalt, (-0.3, 2.3, -0.1), (0.9, 1.6, 0.9)),
+        piece("Crack", "Box", (1.0, 0.45, 0.1), (0.3, 0.3, -0.05), (1.9, 0.12, 1.5), emission=(1.0, 0.35, 0.05)),
+    ])
+
+
+def ember():
+    """Lava scenery: a pool of glowing lava with a burning ember above it; lit by nothing but
+    itself, so it glows in the dim red light."""
+    return obj("Ember", children=[
+        obj("Pool", [mesh("Cylinder", (1.0, 0.4, 0.08), unlit=True)], position=(0, 0.02, 0), scale=(3.2, 0.05, 2.6)),
+        obj("Crust", [mesh("Cylinder", (0.25, 0.16, 0.16))], position=(0, 0.01, 0), scale=(3.8, 0.03, 3.2)),
+        obj("Glow", [mesh("Sphere", (1.0, 0.7, 0.2), unlit=True)], position=(0.4, 0.5, 0.2), scale=(0.5, 0.7, 0.5)),
+        obj("Spark", [mesh("Sphere", (1.0, 0.85, 0.4), unlit=True)], position=(-0.5, 0.9, -0.3),
+            scale=(0.25, 0.3, 0.25)),
     ])
 
 
@@ -519,6 +651,7 @@ ENEMY_ANIMATIONS = "animations/Enemy.json"
 VILLAIN = {
     "skin": (0.42, 0.52, 0.4), "armour": (0.3, 0.1, 0.42), "trim": (0.1, 0.06, 0.14),
     "crimson": (0.85, 0.08, 0.16), "horn": (0.92, 0.88, 0.74), "eye": (1.0, 0.2, 0.1),
+    "eye_glow": (1.0, 0.15, 0.05), "emblem_glow": (0.5, 0.02, 0.05),
 }
 # Joint heights and lengths of the standing pose, its feet at y = 0, facing +z.
 HIP = (0.19, 1.25)
@@ -536,8 +669,8 @@ ENEMY_DRAG = 2.0
 ENEMY_ANGULAR_DRAG = 6.0
 
 
-def bone(name, position, collider, meshes, mass_key, joint=None):
-    body = comp("Rigid_Body", Mass=BONE_MASS[mass_key] * ENEMY_MASS_SCALE, Is_Kinematic=True,
+def enemy_bone(name, position, collider, meshes, mass_key, joint=None, mass_scale=ENEMY_MASS_SCALE):
+    body = comp("Rigid_Body", Mass=BONE_MASS[mass_key] * mass_scale, Is_Kinematic=True,
                 Drag=ENEMY_DRAG, Angular_Drag=ENEMY_ANGULAR_DRAG, Interpolate=True)
     components = [body, collider] + ([joint] if joint else [])
     return obj(name, components, children=meshes, position=position)
@@ -547,8 +680,17 @@ def capsule(radius, height, centre):
     return comp("Capsule_Collider", Center=list(centre), Radius=radius, Height=height, Layer="Enemy")
 
 
-def enemy():
-    v = VILLAIN
+def enemy(tier=None):
+    """Today's enemy, or with `tier` (an ENEMY_TIERS entry) the same ragdoll grown, recoloured and
+    adorned: the root's scale grows every bone, volume, joint and pose alike."""
+    tier = tier or {"name": "Enemy", "look": VILLAIN, "scale": 1.0, "mass_scale": ENEMY_MASS_SCALE}
+    v = tier["look"]
+    r = "@" + tier["name"]
+    mass = tier["mass_scale"]
+
+    def bone(*args, **kwargs):
+        return enemy_bone(*args, mass_scale=mass, **kwargs)
+
     parts = []
     pelvis = bone("Pelvis", (0, PELVIS_Y, 0),
                   comp("Box_Collider", Size=[0.64, 0.36, 0.38], Layer="Enemy"), [
@@ -563,53 +705,98 @@ def enemy():
     spine = CHEST_Y - (PELVIS_Y + 0.19)
     parts.append(bone("Chest", (0, CHEST_Y, 0), comp("Box_Collider", Size=[0.86, 0.72, 0.46], Layer="Enemy"), [
         piece("Torso", "Box", v["armour"], None, (0.86, 0.72, 0.46)),
-        piece("Emblem", "Sphere", v["crimson"], (0, 0.06, 0.23), (0.26, 0.26, 0.06), emission=(0.5, 0.02, 0.05)),
+        piece("Emblem", "Sphere", v["crimson"], (0, 0.06, 0.23), (0.26, 0.26, 0.06), emission=v["emblem_glow"]),
         piece("Collar", "Box", v["trim"], (0, 0.34, 0), (0.5, 0.12, 0.4)),
         piece("Pauldron_L", "Sphere", v["trim"], (-0.5, 0.28, 0), (0.4, 0.3, 0.44)),
         piece("Pauldron_R", "Sphere", v["trim"], (0.5, 0.28, 0), (0.4, 0.3, 0.44)),
         piece("Spike_L", "Cone", v["horn"], (-0.56, 0.5, 0), (0.12, 0.3, 0.12), rotation=(0, 0, 25)),
         piece("Spike_R", "Cone", v["horn"], (0.56, 0.5, 0), (0.12, 0.3, 0.12), rotation=(0, 0, -25)),
         piece("Cape", "Box", v["crimson"], (0, -0.1, -0.26), (0.8, 0.9, 0.05)),
-    ], "Chest", comp("Character_Joint", Connected_Body="@Enemy/Pelvis", Anchor=[0, -spine, 0], Axis=[0, 1, 0],
+    ] + tier.get("chest", []), "Chest", comp("Character_Joint", Connected_Body=r + "/Pelvis", Anchor=[0, -spine, 0], Axis=[0, 1, 0],
                      Swing_Limit=25, Twist_Limit=20)))
     neck = HEAD_Y - (CHEST_Y + 0.36)
     parts.append(bone("Head", (0, HEAD_Y, 0), comp("Sphere_Collider", Radius=0.3, Layer="Enemy"), [
         piece("Skull", "Sphere", v["skin"], None, (0.58, 0.6, 0.58)),
         piece("Helm", "Sphere", v["trim"], (0, 0.1, -0.03), (0.64, 0.46, 0.64)),
         piece("Jaw", "Box", v["skin"], (0, -0.2, 0.1), (0.36, 0.14, 0.3)),
-        piece("Eye_L", "Sphere", v["eye"], (-0.12, 0.02, 0.26), (0.13, 0.07, 0.06), emission=(1.0, 0.15, 0.05)),
-        piece("Eye_R", "Sphere", v["eye"], (0.12, 0.02, 0.26), (0.13, 0.07, 0.06), emission=(1.0, 0.15, 0.05)),
+        piece("Eye_L", "Sphere", v["eye"], (-0.12, 0.02, 0.26), (0.13, 0.07, 0.06), emission=v["eye_glow"]),
+        piece("Eye_R", "Sphere", v["eye"], (0.12, 0.02, 0.26), (0.13, 0.07, 0.06), emission=v["eye_glow"]),
         piece("Horn_L", "Cone", v["horn"], (-0.24, 0.36, 0), (0.16, 0.5, 0.16), rotation=(0, 0, 30)),
         piece("Horn_R", "Cone", v["horn"], (0.24, 0.36, 0), (0.16, 0.5, 0.16), rotation=(0, 0, -30)),
-    ], "Head", comp("Character_Joint", Connected_Body="@Enemy/Chest", Anchor=[0, -neck, 0], Axis=[0, 1, 0],
+    ] + tier.get("head", []), "Head", comp("Character_Joint", Connected_Body=r + "/Chest", Anchor=[0, -neck, 0], Axis=[0, 1, 0],
                     Swing_Limit=35, Twist_Limit=30)))
     for side, s in (("L", -1), ("R", 1)):
         sx, sy = s * SHOULDER[0], SHOULDER[1]
         parts.append(bone(f"Upper_Arm_{side}", (sx, sy, 0), capsule(0.12, 0.62, (0, -0.28, 0)), [
             piece(f"Upper_Arm_{side}_Mesh", "Capsule", v["armour"], (0, -0.28, 0), (0.24, 0.31, 0.24)),
-        ], "Upper_Arm", comp("Character_Joint", Connected_Body="@Enemy/Chest", Axis=[0, -1, 0],
+        ], "Upper_Arm", comp("Character_Joint", Connected_Body=r + "/Chest", Axis=[0, -1, 0],
                               Swing_Limit=75, Twist_Limit=30)))
         parts.append(bone(f"Forearm_{side}", (sx, sy - UPPER_ARM, 0), capsule(0.11, 0.56, (0, -0.26, 0)), [
             piece(f"Forearm_{side}_Mesh", "Capsule", v["skin"], (0, -0.22, 0), (0.2, 0.24, 0.2)),
             piece(f"Gauntlet_{side}", "Cylinder", v["trim"], (0, -0.14, 0), (0.25, 0.2, 0.25)),
             piece(f"Fist_{side}", "Sphere", v["skin"], (0, -0.48, 0), (0.22, 0.22, 0.22)),
-        ], "Forearm", comp("Hinge_Joint", Connected_Body=f"@Enemy/Upper_Arm_{side}", Axis=[1, 0, 0],
+        ], "Forearm", comp("Hinge_Joint", Connected_Body=f"{r}/Upper_Arm_{side}", Axis=[1, 0, 0],
                             Low_Limit=-5, High_Limit=130)))
         hx, hy = s * HIP[0], HIP[1]
         parts.append(bone(f"Thigh_{side}", (hx, hy, 0), capsule(0.14, 0.62, (0, -0.29, 0)), [
             piece(f"Thigh_{side}_Mesh", "Capsule", v["trim"], (0, -0.29, 0), (0.28, 0.31, 0.28)),
-        ], "Thigh", comp("Character_Joint", Connected_Body="@Enemy/Pelvis", Axis=[0, -1, 0],
+        ], "Thigh", comp("Character_Joint", Connected_Body=r + "/Pelvis", Axis=[0, -1, 0],
                           Swing_Limit=50, Twist_Limit=15)))
         parts.append(bone(f"Shin_{side}", (hx, KNEE_Y, 0), capsule(0.12, 0.56, (0, -0.26, 0)), [
             piece(f"Shin_{side}_Mesh", "Capsule", v["armour"], (0, -0.24, 0), (0.24, 0.26, 0.24)),
             piece(f"Boot_{side}", "Box", v["trim"], (0, -0.5, 0.06), (0.26, 0.16, 0.4)),
-        ], "Shin", comp("Hinge_Joint", Connected_Body=f"@Enemy/Thigh_{side}", Axis=[1, 0, 0],
+        ], "Shin", comp("Hinge_Joint", Connected_Body=f"{r}/Thigh_{side}", Axis=[1, 0, 0],
                          Low_Limit=-130, High_Limit=5)))
-    return obj("Enemy", [
-        comp("Enemy", Main_Rigidbody="@Enemy/Pelvis", Main_Collider="@Enemy/Pelvis",
+    k = tier["scale"]
+    return obj(tier["name"], [
+        comp("Enemy", Main_Rigidbody=r + "/Pelvis", Main_Collider=r + "/Pelvis",
              Enemy_Push_Coefficient=0.05, Enemy_Attack_Frequency=1),
         comp("Animator", Controller=ENEMY_ANIMATIONS, Default_State="Idle"),
-    ], children=parts)
+    ], children=parts, scale=None if k == 1.0 else (k, k, k))
+
+
+def crown(colour, glow):
+    ring = [piece("Crown_Ring", "Cylinder", colour, (0, 0.36, 0), (0.5, 0.12, 0.5), emission=glow)]
+    for k in range(5):
+        a = 2 * math.pi * k / 5
+        ring.append(piece(f"Crown_Point_{k}", "Cone", colour, (math.sin(a) * 0.2, 0.5, math.cos(a) * 0.2),
+                          (0.1, 0.2, 0.1), emission=glow))
+    return ring
+
+
+# The enemies that grow with the levels: the same ragdoll, its root scaled, so bones, volumes,
+# joints and the animation's offsets all grow alike. Masses stay today's (pelvis 250, chest 20,
+# head 7.5, upper arm 3.75, forearm 2.5, thigh 20, shin 3.75: 337.5 in all) rather than growing
+# with the volume: the push lands on the pelvis alone, so the flight per ball stays today's.
+# Measured in the first level's arena at the 1/60 s step, main body along z, today's enemy then
+# tiers 2, 3, 4: 150 balls 11.3, 11.3, 11.4, 11.5 m (all x3); 300 balls 23.9, 24.0, 24.0, 24.1 m
+# (all x6); 500 balls 41.1, 41.0, 41.1, 41.2 m (all x10). tests/assets/enemy_tiers_test.cpp
+# holds each tier to within a zone of today's.
+ENEMY_TIERS = [
+    {   # a brute in blood-red plate with a bronze crest
+        "name": "Enemy_2", "scale": 1.15, "mass_scale": ENEMY_MASS_SCALE,
+        "look": {"skin": (0.48, 0.55, 0.42), "armour": (0.62, 0.1, 0.08), "trim": (0.25, 0.14, 0.06),
+                 "crimson": (1.0, 0.5, 0.1), "horn": (0.95, 0.9, 0.8), "eye": (1.0, 0.55, 0.1),
+                 "eye_glow": (1.0, 0.4, 0.0), "emblem_glow": (0.5, 0.22, 0.0)},
+        "head": [piece(f"Crest_{k}", "Cone", (1.0, 0.5, 0.1), (0, 0.38 - 0.02 * k, 0.12 - 0.14 * k),
+                       (0.08, 0.28, 0.16), emission=(0.3, 0.12, 0.0)) for k in range(3)],
+    },
+    {   # a frost knight: steel-blue plate, ice shards on the shoulders, cold eyes
+        "name": "Enemy_3", "scale": 1.3, "mass_scale": ENEMY_MASS_SCALE,
+        "look": {"skin": (0.62, 0.72, 0.85), "armour": (0.2, 0.35, 0.68), "trim": (0.06, 0.08, 0.2),
+                 "crimson": (0.2, 0.85, 1.0), "horn": (0.85, 0.95, 1.0), "eye": (0.4, 0.95, 1.0),
+                 "eye_glow": (0.2, 0.8, 1.0), "emblem_glow": (0.05, 0.4, 0.5)},
+        "chest": [piece(f"Shard_{side}", "Cone", (0.6, 0.9, 1.0), (s * 0.5, 0.62, 0), (0.18, 0.5, 0.18),
+                        rotation=(0, 0, -s * 15), emission=(0.1, 0.35, 0.5)) for side, s in (("L", -1), ("R", 1))],
+    },
+    {   # the overlord: obsidian plate trimmed with gold, a crown, molten eyes
+        "name": "Enemy_4", "scale": 1.5, "mass_scale": ENEMY_MASS_SCALE,
+        "look": {"skin": (0.5, 0.15, 0.15), "armour": (0.1, 0.08, 0.12), "trim": (0.95, 0.72, 0.18),
+                 "crimson": (1.0, 0.35, 0.05), "horn": (1.0, 0.85, 0.4), "eye": (1.0, 0.95, 0.6),
+                 "eye_glow": (1.0, 0.8, 0.2), "emblem_glow": (0.7, 0.25, 0.0)},
+        "head": crown((1.0, 0.8, 0.25), (0.35, 0.25, 0.0)),
+    },
+]
 
 
 def arm_pose(side, raise_deg, bend_deg, lift=(0, 0, 0)):
@@ -733,11 +920,21 @@ def main():
         "prefabs/Ball_Trap.json": ball_trap(),
         "prefabs/Hammer_Trap.json": hammer_trap(),
         "prefabs/Punch_Trap.json": punch_trap(),
+        "prefabs/Gate_Trap.json": gate_trap(),
         "prefabs/Obstacle.json": obstacle(),
         "prefabs/Tree_Round.json": tree_round(),
         "prefabs/Tree_Pine.json": tree_pine(),
         "prefabs/Cloud.json": cloud(),
+        "prefabs/Cactus.json": cactus(),
+        "prefabs/Rock_Sand.json": rock_sand(),
+        "prefabs/Pine_Snowy.json": pine_snowy(),
+        "prefabs/Snowman.json": snowman(),
+        "prefabs/Cloud_Grey.json": puffs("Cloud_Grey", (0.86, 0.88, 0.93), (0.74, 0.77, 0.84)),
+        "prefabs/Rock_Dark.json": rock_dark(),
+        "prefabs/Ember.json": ember(),
+        "prefabs/Smoke.json": puffs("Smoke", (0.3, 0.22, 0.24), (0.2, 0.14, 0.16)),
         "prefabs/Enemy.json": enemy(),
+        **{f"prefabs/{tier['name']}.json": enemy(tier) for tier in ENEMY_TIERS},
         "prefabs/Projectiles.json": projectiles(),
         "prefabs/Home_Stage.json": home_stage(),
     }

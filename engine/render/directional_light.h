@@ -1,6 +1,7 @@
 #pragma once
 // The sun: shines along its object's forward (+Z). The ambient colour lights every
-// side evenly. The first live light is used; with none, a soft light from above.
+// side evenly. Of the live lights, the one nearest the camera is used (a level's sun lights the
+// level, a far-off stage's its stage); with none, a soft light from above.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 

@@ -65,6 +65,20 @@ void Render_Scene::Remove(Particle_Effect* p) {
 void Render_Scene::Remove(Directional_Light* l) {
     Erase(lights_, l);
 }
+const Directional_Light* Render_Scene::Light_For(vec3 eye) const {
+    const Directional_Light* best = nullptr;
+    float best_distance = 0.0f;
+    for (const Directional_Light* l : lights_) {
+        if (!l->Is_Live()) continue;
+        const float d = glm::distance(l->Transform().Position(), eye);
+        if (!best || d < best_distance) {
+            best = l;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
 void Render_Scene::Remove(Camera* c) {
     auto it = std::find(cameras_.begin(), cameras_.end(), c);
     if (it == cameras_.end()) return;

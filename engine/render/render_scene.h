@@ -3,6 +3,7 @@
 // are enabled and disabled, so drawing never walks the object tree.
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/system.h"
 #include "engine/render/material.h"
 
@@ -24,6 +25,9 @@ class Render_Scene : public System {
     const std::vector<Particle_Effect*>& Particles() const { return particles_; }
     const std::vector<Sprite_Renderer*>& Sprites() const { return sprites_; }
     const std::vector<Directional_Light*>& Lights() const { return lights_; }
+    // The sun of the view from eye: of the live lights, the one whose object is nearest, so a
+    // stage far from the levels keeps its own sun while a level's lights the level. Null: none.
+    const Directional_Light* Light_For(vec3 eye) const;
     // Live cameras, in no particular order (Camera::Main picks one).
     const std::vector<Camera*>& Cameras() const { return cameras_; }
 

@@ -717,12 +717,10 @@ void Renderer::Draw_Meshes(World& world, const glm::mat4& view_proj, const Camer
 
     vec3 to_light = glm::normalize(vec3(0.3f, 1.0f, -0.4f));
     vec3 light_color(0.8f), ambient(0.4f);
-    for (Directional_Light* l : scene->Lights()) {
-        if (!l->Is_Live()) continue;
+    if (const Directional_Light* l = scene->Light_For(camera.Transform().Position())) {
         to_light = -glm::normalize(l->Direction());
         light_color = l->Color * l->Intensity;
         ambient = l->Ambient_Color;
-        break;
     }
 
     // Opaque meshes in groups of one mesh and one winding, each group one instanced draw; the

@@ -1,5 +1,7 @@
 #include "game/gameplay/camera_control.h"
 
+#include <algorithm>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
@@ -14,6 +16,37 @@ void Camera_Control::Reflect(engine::Fields& f) {
 
 void Camera_Control::Awake() {
     engine::Tweens::Init(World());
+    if (Camera) own_look_ = Camera_Look::Of(*Camera);
+    // A level's and the home stage's, and a level coming in while the last goes.
+    environments_.reserve(4);
+}
+
+void Camera_Control::Late_Update() {
+    Take_Look();
+}
+
+void Camera_Control::Add_Environment(Level_Environment* environment) {
+    if (std::find(environments_.begin(), environments_.end(), environment) == environments_.end())
+        environments_.push_back(environment);
+}
+
+void Camera_Control::Remove_Environment(Level_Environment* environment) {
+    std::erase(environments_, environment);
+}
+
+void Camera_Control::Take_Look() {
+    if (!Camera) return;
+    const engine::vec3 eye = Camera->Transform().Position();
+    const Level_Environment* nearest = nullptr;
+    float nearest_distance = 0.0f;
+    for (const Level_Environment* e : environments_) {
+        const float d = glm::distance(e->Transform().Position(), eye);
+        if (!nearest || d < nearest_distance) {
+            nearest = e;
+            nearest_distance = d;
+        }
+    }
+    (nearest ? nearest->Look() : own_look_).Apply_To(*Camera);
 }
 
 void Camera_Control::Set_Home_Camera() {
@@ -40,6 +73,8 @@ void Camera_Control::Cut_To(engine::vec3 position, engine::quat rotation, float 
     Camera->Transform().Set_Position(position);
     Camera->Transform().Set_Rotation(rotation);
     Camera->Field_Of_View = field_of_view;
+    // A cut to another place draws this frame, so it takes that place's look now.
+    Take_Look();
 }
 
 void Camera_Control::Finish_Glides() {

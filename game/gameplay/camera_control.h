@@ -3,8 +3,12 @@
 // only for their position, rotation and field of view) and shakes the object it follows.
 // The home view looks at the home stage, far from every level: going there, or from there to a
 // level's view, is a cut, since the way between would sweep through whatever lies on it.
+// It also gives the camera the sky and fog of the environment it looks at (Level_Environment).
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/gameplay/level_environment.h"
 
 namespace engine {
 class Camera;
@@ -20,6 +24,7 @@ class Camera_Control : public engine::Component {
 
     void Reflect(engine::Fields& f) override;
     void Awake() override;
+    void Late_Update() override;
 
     // A cut to the home view.
     void Set_Home_Camera();
@@ -36,7 +41,17 @@ class Camera_Control : public engine::Component {
     // One shake at a time: a call while one runs is ignored.
     void Shake_GameCamera(engine::Transform* shake_transform);
 
+    // Live environments list themselves; the nearest to the camera gives it its look.
+    void Add_Environment(Level_Environment* environment);
+    void Remove_Environment(Level_Environment* environment);
+    // The look the main scene gave the camera, worn where no environment is live.
+    const Camera_Look& Own_Look() const { return own_look_; }
+
   private:
+    void Take_Look();
     void Animate_Camera(engine::Camera* target, float duration);
     void Shake_Ended();
+
+    std::vector<Level_Environment*> environments_;
+    Camera_Look own_look_;
 };

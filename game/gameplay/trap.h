@@ -16,6 +16,9 @@ class ITrap {
     virtual void SetCollidersFalse() = 0;
     // Blue balls one contact costs.
     virtual int Get_LoseBall_Amount() const = 0;
+    // A barrier across the road is kept clear of by its volumes' whole width; the other traps
+    // by the places of their volumes' objects, which they turn about.
+    virtual bool Is_Barrier() const { return false; }
 };
 
 class Trap : public engine::Component, public ITrap {

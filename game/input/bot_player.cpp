@@ -48,6 +48,7 @@ constexpr float Steering_Widths = 3.0f;
 constexpr float Look_Ahead = 14.0f;     // track units in front of the runner
 constexpr float Pick_Reach = 0.9f;      // sideways distance at which an item is taken
 constexpr float Trap_Reach = 1.3f;      // sideways distance kept from a trap
+constexpr float Barrier_Reach = 0.7f;   // from a barrier's edge: the touch zone's 0.6 and a little
 constexpr float Max_Step = 0.35f;       // sideways units per frame, as a quick thumb
 constexpr float Drag_Start_Px = 12.0f;  // past the UI's drag threshold, straight down
 constexpr int Lanes = 17;
@@ -123,6 +124,31 @@ float Track_Distance(std::span<const engine::vec3> points, float step, engine::v
             best_gap = gap, best = (static_cast<float>(a) + t) * step;
     }
     return best;
+}
+
+// A barrier's volume, seen from the runner: its sideways span and how far ahead its centre is.
+struct Barrier_Span {
+    float Left = 0.0f;
+    float Right = 0.0f;
+    float Ahead = 0.0f;
+};
+
+Barrier_Span Span_Of(const engine::Collider& col, const engine::Transform& runner) {
+    const engine::Transform& t = col.Transform();
+    const engine::vec3 centre = runner.Inverse_Transform_Point(t.Transform_Point(col.Center));
+    Barrier_Span span{centre.x, centre.x, centre.z};
+    const auto* box = dynamic_cast<const engine::Box_Collider*>(&col);
+    if (!box) return span;
+    const engine::vec3 half = 0.5f * box->Size;
+    for (int k = 0; k < 8; ++k) {
+        const engine::vec3 corner =
+            col.Center +
+            engine::vec3((k & 1) ? half.x : -half.x, (k & 2) ? half.y : -half.y, (k & 4) ? half.z : -half.z);
+        const float x = runner.Inverse_Transform_Point(t.Transform_Point(corner)).x;
+        span.Left = std::min(span.Left, x);
+        span.Right = std::max(span.Right, x);
+    }
+    return span;
 }
 
 // By order in the scene, keeping ties as they came; the lists are a handful long and sorting
@@ -465,7 +491,13 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
         for (const engine::Collider* col : t->GetColliders()) {
             if (!col) continue;
             ++volumes;
-            Trap_Spread = std::max(Trap_Spread, glm::length(col->Transform().Position() - pivot));
+            float spread = glm::length(col->Transform().Position() - pivot);
+            if (const auto* box = dynamic_cast<const engine::Box_Collider*>(col); box && t->Is_Barrier()) {
+                const engine::vec3 scale = glm::abs(col->Transform().Lossy_Scale());
+                spread += glm::length(glm::abs(box->Center) + 0.5f * box->Size) *
+                          std::max({scale.x, scale.y, scale.z});
+            }
+            Trap_Spread = std::max(Trap_Spread, spread);
         }
         Track_Traps.push_back({owner, t, along(owner->Transform()), static_cast<int>(Track_Traps.size()),
                                Notices(Trap_Notice_At_Zero)});
@@ -506,11 +538,19 @@ float Bot_Player::Choose_Lateral(const Player_Control& player, float current, fl
         const Track_Trap& trap = Track_Traps[i];
         const engine::Component* owner = trap.Owner.Get();
         if (!trap.Noticed || !owner || !owner->Game_Object().Active_In_Hierarchy()) continue;
+        const bool barrier = trap.Trap->Is_Barrier();
         for (const engine::Collider* col : trap.Trap->GetColliders()) {
             if (!col) continue;
+            if (barrier) {
+                const Barrier_Span span = Span_Of(*col, runner);
+                if (span.Ahead < -1.0f || span.Ahead > look) continue;
+                Seen_Traps.push_back(
+                    {span.Left, span.Right, Barrier_Reach, -4.0f * Weight(span.Ahead), trap.Order});
+                continue;
+            }
             const engine::vec3 local = runner.Inverse_Transform_Point(col->Transform().Position());
             if (local.z < -1.0f || local.z > look) continue;
-            Seen_Traps.push_back({local.x, -4.0f * Weight(local.z), trap.Order});
+            Seen_Traps.push_back({local.x, local.x, Trap_Reach, -4.0f * Weight(local.z), trap.Order});
         }
     }
     // Scores add up in the scene's order whatever the order along the track.
@@ -524,8 +564,10 @@ float Bot_Player::Choose_Lateral(const Player_Control& player, float current, fl
         float score = -0.05f * std::abs(x - current);
         for (const Seen& s : Seen_Items)
             if (std::abs(s.X - x) < Pick_Reach) score += s.Score;
-        for (const Seen& s : Seen_Traps)
-            if (std::abs(s.X - x) < Trap_Reach) score += s.Score;
+        for (const Seen_Trap& s : Seen_Traps) {
+            const float gap = x < s.Left ? s.Left - x : x > s.Right ? x - s.Right : 0.0f;
+            if (gap < s.Reach) score += s.Score;
+        }
         if (score > best_score + 1e-4f) {
             best_score = score;
             best = x;

@@ -134,16 +134,25 @@ class Bot_Player : public engine::Component {
         float Score = 0.0f;  // added to every lane within reach
         int Order = 0;
     };
+    // A trap volume seen ahead: its sideways span (a point but for a barrier) and the distance
+    // kept from it.
+    struct Seen_Trap {
+        float Left = 0.0f;
+        float Right = 0.0f;
+        float Reach = 0.0f;
+        float Score = 0.0f;
+        int Order = 0;
+    };
     engine::Ref<Level_Control> Gathered_Level;
     std::vector<Track_Item> Track_Items;
     std::vector<Track_Trap> Track_Traps;
     size_t Item_Cursor = 0;
     size_t Trap_Cursor = 0;
-    float Trap_Spread = 0.0f;  // the farthest a trap's volume sits from its pivot, in track units
+    float Trap_Spread = 0.0f;  // the farthest a trap's volume reaches from its pivot, in track units
     float Track_Units_Per_World_Unit = 1.0f;  // the track object's scale undone
     // Reserved at gathering for every item and every volume, so frames do not allocate.
     std::vector<Seen> Seen_Items;
-    std::vector<Seen> Seen_Traps;
+    std::vector<Seen_Trap> Seen_Traps;
     std::uint64_t Draws = 0;  // the bot's generator's state, seeded per level
     // The targets of the last frames, for a late thumb.
     std::array<float, 64> Recent_Targets{};

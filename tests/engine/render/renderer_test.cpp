@@ -84,6 +84,23 @@ TEST_F(Render_Scene_Draw, Every_Primitive_Shows_Its_Lit_Front) {
     EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(153, 31, 31, 3));
 }
 
+// A level's sun and a far-off stage's are live at once behind the menus: each view takes the sun
+// nearest it, whichever was switched on first.
+TEST_F(Render_Scene_Draw, The_Sun_Nearest_The_Camera_Lights_The_View) {
+    Add_Mesh(engine::Mesh_Kind::Box, vec4(0.5f, 0.1f, 0.1f, 1.0f));
+    light->Game_Object().Set_Active(false);
+    engine::Object& far = World().Create_Object("Far_Sun");
+    far.Transform().Set_Position(vec3(-3000.0f, 0.0f, 0.0f));
+    auto& far_light = far.Add_Component<engine::Directional_Light>();
+    far_light.Color = vec3(0.0f);
+    far_light.Ambient_Color = vec3(0.0f);
+    light->Game_Object().Set_Active(true);  // now listed after the far one
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(153, 31, 31, 3));
+    // Nearer the camera than the other: it takes over.
+    far.Transform().Set_Position(vec3(0.0f, 0.0f, -4.0f));
+    EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(0, 0, 0, 2));
+}
+
 TEST_F(Render_Scene_Draw, Mirrored_Scale_Still_Shows_The_Outside) {
     Add_Mesh(engine::Mesh_Kind::Box, vec4(0.5f, 0.1f, 0.1f, 1.0f), vec3(0.0f), vec3(-2.0f, 2.0f, 2.0f));
     EXPECT_THAT(Pixel(Frame(), Width / 2, Height / 2), Near_Rgb(153, 31, 31, 3));
