@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/platform/app.h"
 #include "game/core/game_control.h"
@@ -36,6 +37,14 @@ class Runner_Game : public engine::App_Game {
     bool Begin(engine::World& world, const engine::App_Options& options) override {
         // In every run, live or replayed, made in the same order so both have the same objects.
         state_ = &world.Create_Object("State_Hash_Report").Add_Component<State_Hash_Report>();
+        if (!options.Level.empty()) {
+            if (!Quorv::Game_Control) {
+                engine::Log::Error("--level: the main scene has no Game_Control to play \"" + options.Level +
+                                   "\"");
+                return false;
+            }
+            Quorv::Game_Control->Play_Single_Level(options.Level);
+        }
         if (watch_) world.Create_Object("Level_Watch").Add_Component<Level_Watch>();
         if (!options.Bot) {
             if (options.Report.empty()) return true;
@@ -44,9 +53,12 @@ class Runner_Game : public engine::App_Game {
             return false;
         }
         if (!options.Report.empty() && !Open_Report(options.Report)) return false;
-        levels_ = options.Levels;
+        levels_ = options.Level.empty() ? options.Levels : 1;
         bot_ = &world.Create_Object("Bot_Player").Add_Component<Bot_Player>();
         bot_->Taps_Per_Second = options.Bot_Taps_Per_Second;
+        bot_->Skill = options.Bot_Skill;
+        // Its own draws, from the run's seed: the game's random stream stays as it was.
+        bot_->Seed = options.Seed_Given ? options.Seed : engine::Random::Default_Seed;
         // A replay's touches, the bot's among them, come from the recording.
         bot_->Hands_Off = !options.Replay.empty();
         return true;
@@ -57,7 +69,8 @@ class Runner_Game : public engine::App_Game {
     }
 
     bool Done(engine::World& world) override {
-        if (!bot_) return false;
+        // A single level played by hand ends when its result screen is left.
+        if (!bot_) return Quorv::Game_Control && Quorv::Game_Control->Single_Level_Ended();
         for (; written_ < bot_->Rows().size(); ++written_) {
             if (!report_.is_open()) continue;
             report_ << bot_->Rows()[written_].Json() << '\n';
@@ -194,10 +207,22 @@ int main(int argc, char** argv) {
     if (overview_given) {
         if (options->Bot || options->Check || frames_given)
             return Bad_Command_Line("--overview draws one picture and takes no --bot, --check or --frames");
+        if (!options->Level.empty())
+            return Bad_Command_Line("--overview draws one picture and takes no --level");
         if (options->Screenshot.empty()) return Bad_Command_Line("--overview needs --screenshot FILE");
     }
     if (options->Assets.empty()) options->Assets = engine::Default_Assets_Dir(argc > 0 ? argv[0] : nullptr);
     if (overview_given) return Run_Level_Overview(*options, overview);
+    if (!options->Level.empty()) {
+        // A second main scene would take over the registry from the first.
+        if (options->Level == options->Main_Scene)
+            return Bad_Command_Line("--level: \"" + options->Level + "\" is the main scene, not a level");
+        std::error_code ec;
+        const std::filesystem::path scene = options->Assets / "scenes" / (options->Level + ".json");
+        if (!std::filesystem::is_regular_file(scene, ec))
+            return Bad_Command_Line("--level: no scene \"" + options->Level + "\" (no file " +
+                                    scene.string() + ")");
+    }
     Runner_Game game(watch);
     return engine::Run_App(*options, &game);
 }

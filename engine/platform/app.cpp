@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -115,10 +116,19 @@ bool Ready_Data_Folder(const fs::path& dir, std::string& error) {
 
 }  // namespace
 
+bool Is_Plain_Scene_Name(std::string_view name) {
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
+    };
+    return !name.empty() && std::all_of(name.begin(), name.end(), plain);
+}
+
 std::string App_Usage() {
     return "usage: runner [--headless] [--frames N] [--dt SECONDS] [--seed N] [--assets DIR] "
            "[--data-dir DIR] [--size WIDTHxHEIGHT] [--screenshot FILE] [--check] [--bot [--levels N] "
-           "[--bot-taps-per-second N] [--report FILE]] [--ads none|demo] [--record FILE] [--replay FILE] "
+           "[--bot-taps-per-second N] [--bot-skill S] [--report FILE]] [--level NAME] [--ads none|demo] "
+           "[--record FILE] [--replay FILE] "
            "[--no-vsync] [--help]\n"
            "  --headless          no window; frames are stepped at the fixed --dt\n"
            "  --frames N          stop after N frames\n"
@@ -132,7 +142,10 @@ std::string App_Usage() {
            "  --bot               a scripted finger plays the levels; one row per level played\n"
            "  --levels N          with --bot: stop after N levels have ended\n"
            "  --bot-taps-per-second N  with --bot: taps in the final fight (default 3)\n"
+           "  --bot-skill S       with --bot: 0 (weak) to 1 (the full bot, default): misses items, steers "
+           "late\n"
            "  --report FILE       with --bot: also write the rows to FILE, one JSON object a line\n"
+           "  --level NAME        play the scene NAME once, straight away, without a save\n"
            "  --ads none|demo     demo: a stand-in ad with a countdown shows for each ad (default none)\n"
            "  --record FILE       write the seed, step, options and pointer events to FILE (a window needs "
            "--dt)\n"
@@ -144,7 +157,7 @@ std::string App_Usage() {
 
 std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::string& error) {
     App_Options o;
-    bool taps_given = false, ads_given = false, size_given = false;
+    bool taps_given = false, ads_given = false, size_given = false, skill_given = false;
     // A null entry ends the list, as it ends argv.
     size_t count = 0;
     while (count < args.size() && args[count]) ++count;
@@ -237,6 +250,23 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             }
             o.Bot_Taps_Per_Second = static_cast<float>(taps);
             taps_given = true;
+        } else if (a == "--bot-skill") {
+            if (!value(v)) return std::nullopt;
+            double skill = 0.0;
+            if (!Parse_Number(v, skill) || !(skill >= 0.0) || skill > 1.0) {
+                error = "--bot-skill takes a number from 0 to 1, got " + Quoted(v);
+                return std::nullopt;
+            }
+            o.Bot_Skill = static_cast<float>(skill);
+            skill_given = true;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            // Also keeps the name from reaching a file outside the assets' scenes.
+            if (!Is_Plain_Scene_Name(v)) {
+                error = "--level takes a scene name (letters, digits, '_' and '-'), got " + Quoted(v);
+                return std::nullopt;
+            }
+            o.Level = std::string(v);
         } else if (a == "--report") {
             if (!path_value(o.Report, "a file")) return std::nullopt;
         } else if (a == "--record") {
@@ -273,6 +303,8 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
                             : o.Bot                 ? "--bot"
                             : o.Levels >= 0         ? "--levels"
                             : taps_given            ? "--bot-taps-per-second"
+                            : skill_given           ? "--bot-skill"
+                            : !o.Level.empty()      ? "--level"
                             : ads_given             ? "--ads"
                             : size_given            ? "--size"
                             : !o.Data_Dir.empty()   ? "--data-dir"
@@ -294,6 +326,7 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
     if (!o.Bot) {
         const char* bot_only = o.Levels >= 0       ? "--levels"
                                : taps_given        ? "--bot-taps-per-second"
+                               : skill_given       ? "--bot-skill"
                                : !o.Report.empty() ? "--report"
                                                    : nullptr;
         if (bot_only) {
@@ -301,8 +334,14 @@ std::optional<App_Options> Parse_App_Options(std::span<char* const> args, std::s
             return std::nullopt;
         }
     }
-    if (o.Check && (o.Bot || !o.Screenshot.empty() || o.Frames >= 0 || !o.Record.empty())) {
-        error = "--check plays nothing and takes no --bot, --screenshot, --frames or --record";
+    if (o.Check &&
+        (o.Bot || !o.Screenshot.empty() || o.Frames >= 0 || !o.Record.empty() || !o.Level.empty())) {
+        error = "--check plays nothing and takes no --bot, --screenshot, --frames, --record or --level";
+        return std::nullopt;
+    }
+    if (!o.Level.empty() && (o.Levels >= 0 || !o.Data_Dir.empty())) {
+        error = o.Levels >= 0 ? "--level plays one level and takes no --levels"
+                              : "--level plays without a save and takes no --data-dir";
         return std::nullopt;
     }
     if (!o.Screenshot.empty()) {
@@ -371,6 +410,8 @@ App_Options Replay_Options(const App_Options& given, const Recording& r, const f
     o.Bot = r.Bot;
     o.Bot_Taps_Per_Second = r.Bot_Taps_Per_Second;
     o.Levels = r.Levels;
+    o.Bot_Skill = r.Bot_Skill;
+    o.Level = r.Level;
     o.Ads = r.Ads;
     o.Frames = r.End_Frame;
     if (r.End_Frame < 0) {
@@ -415,13 +456,15 @@ int Run_App(const App_Options& given, App_Game* game) {
     const bool record = !options.Record.empty();
     World_Options wo;
     wo.Assets_Root = options.Assets;
-    // A replay keeps everything in memory: it must not touch the player's saves.
-    if (!replay) wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
+    // A replay keeps everything in memory: it must not touch the player's saves; nor does a
+    // designer's one level, which must not start from (or change) a player's progress.
+    const bool in_memory = replay || !options.Level.empty();
+    if (!in_memory) wo.Data_Dir = options.Data_Dir.empty() ? Default_Data_Dir() : options.Data_Dir;
     wo.Ads = options.Ads;
     // Before the World: a bad folder or screenshot name fails at once, with its own reason,
     // and nothing is drawn for a run that cannot finish.
     if ((!wo.Assets_Root.empty() && !Check_Assets_Folder(wo.Assets_Root, error)) ||
-        (!replay && !Ready_Data_Folder(wo.Data_Dir, error)) ||
+        (!in_memory && !Ready_Data_Folder(wo.Data_Dir, error)) ||
         (screenshot && !Can_Write_Png(options.Screenshot, error))) {
         Log::Error(error);
         return 1;
@@ -468,6 +511,8 @@ int Run_App(const App_Options& given, App_Game* game) {
         header.Bot = options.Bot;
         header.Bot_Taps_Per_Second = options.Bot_Taps_Per_Second;
         header.Levels = options.Levels;
+        header.Bot_Skill = options.Bot_Skill;
+        header.Level = options.Level;
         header.Ads = options.Ads;
         header.Store = Preferences::Store_Line(Preferences::Of(world).Values());
         tape->Write_Header(header);

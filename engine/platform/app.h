@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/core/world.h"
 
@@ -32,6 +33,10 @@ struct App_Options {
     long long Levels = -1;  // end after this many levels have ended; no limit when negative
     float Bot_Taps_Per_Second = 3.0f;
     std::filesystem::path Report;  // the bot's rows as JSON lines
+    // --bot-skill: 1 is the full bot; lower misses items and traps and steers late.
+    float Bot_Skill = 1.0f;
+    // --level: plays this scene once, straight away, with an in-memory store (no data folder).
+    std::string Level;
     // --ads: the ad provider plugged into the World's ad slot.
     Ad_Mode Ads = Ad_Mode::None;
     bool Dt_Given = false;
@@ -61,6 +66,9 @@ class App_Game {
 };
 
 inline constexpr const char* Game_Folder_Name = "quorv-runner";
+
+// A scene name --level takes: letters, digits, '_' and '-', so it names a file under scenes/.
+bool Is_Plain_Scene_Name(std::string_view name);
 
 // Returns nothing and fills error on a bad command line. Never throws, whatever the bytes;
 // it looks at no file (Run_App checks the folders and the screenshot's file).

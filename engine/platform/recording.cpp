@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/core/float_chars.h"
+#include "engine/platform/app.h"
 #include "engine/services/preferences.h"
 
 namespace engine {
@@ -129,6 +130,8 @@ std::string Recording_Header_Text(const Recording& r) {
     t += "bot-taps-per-second " + Float_Text(r.Bot_Taps_Per_Second) + "\n";
     t += "levels " + (r.Levels > 0 ? std::to_string(r.Levels) : std::string("none")) + "\n";
     t += std::string("ads ") + (r.Ads == Ad_Mode::Demo ? "demo" : "none") + "\n";
+    if (!r.Level.empty()) t += "level " + r.Level + "\n";
+    t += "bot-skill " + Float_Text(r.Bot_Skill) + "\n";
     t += "store " + r.Store + "\n";
     return t;
 }
@@ -212,7 +215,7 @@ Recording_Parse Parse_Recording(std::string_view text) {
         "runner-recording 1",    "seed N",        "dt SECONDS",    "screen WIDTH HEIGHT", "bot on|off",
         "bot-taps-per-second N", "levels N|none", "ads none|demo", "store {...}"};
     int step = Magic;
-    bool ended = false;
+    bool ended = false, level_read = false, skill_read = false;
     long long last_frame = 0;
 
     while (!text.empty()) {
@@ -224,6 +227,19 @@ Recording_Parse Parse_Recording(std::string_view text) {
         if (line.empty()) return fail("an empty line");
         if (ended) return fail("a line after the end line " + Quoted(line));
 
+        if (step == Store && !level_read && !skill_read && line.starts_with("level ")) {
+            r.Level = std::string(line.substr(6));
+            if (!Is_Plain_Scene_Name(r.Level))
+                return fail("expected \"level NAME\" (letters, digits, '_' and '-'), got " + Quoted(line));
+            level_read = true;
+            continue;
+        }
+        if (step == Store && !skill_read && line.starts_with("bot-skill ")) {
+            if (!Finite_Float(line.substr(10), r.Bot_Skill) || !(r.Bot_Skill >= 0.0f) || r.Bot_Skill > 1.0f)
+                return fail("expected \"bot-skill S\" (from 0 to 1), got " + Quoted(line));
+            skill_read = true;
+            continue;
+        }
         if (step == Store) {
             if (!line.starts_with("store ")) return fail("expected \"store {...}\", got " + Quoted(line));
             r.Store = std::string(line.substr(6));

@@ -10,6 +10,8 @@
 //   bot-taps-per-second 3
 //   levels 2
 //   ads none
+//   level Level_3
+//   bot-skill 0.5
 //   store {"Coins":12,"Current_Level_Index":1}
 //   41 down 0 540 1056
 //   42 move 0 540 1068
@@ -19,9 +21,10 @@
 //   452 back
 //   end 3456
 //
-// The header's lines come in that order. Then the inputs in frame order: a pointer event
-// (down, move or up, the pointer's id, pixels from the top left) in the frame whose input step
-// took it, the screen's new size from that frame on, or the app going to the background
+// The header's lines come in that order; "level" (written only for a --level run) and "bot-skill"
+// may be missing, as in recordings made before them, and then mean no level and 1. Then the inputs in frame
+// order: a pointer event (down, move or up, the pointer's id, pixels from the top left) in the frame whose
+// input step took it, the screen's new size from that frame on, or the app going to the background
 // ("away": a pause the game heard) and coming back ("back"). "end" gives the number of frames run;
 // a run killed before its end has none. Floats are written so that they read back bit for bit.
 #include <cstdint>
@@ -65,6 +68,8 @@ struct Recording {
     float Bot_Taps_Per_Second = 3.0f;
     long long Levels = -1;  // none when negative
     Ad_Mode Ads = Ad_Mode::None;
+    std::string Level;  // --level's scene; empty when none
+    float Bot_Skill = 1.0f;
     std::string Store = "{}";  // the saved values the run began with, a JSON object on one line
     std::vector<Recorded_Pointer> Pointers;
     std::vector<Recorded_Resize> Resizes;

@@ -141,7 +141,7 @@ void Game_Control::Load_Level() {
     // Only the very first level, not a repeat of it after the list wrapped.
     if (Current_Level_Index == 0 && Quorv::UI_Control && Quorv::UI_Control->Tutorial_Elements)
         Quorv::UI_Control->Tutorial_Elements->Show_AutoHide_Swipe_Freely(Swipe_Hint_Seconds);
-    Current_Scene_Name = Levels[static_cast<size_t>(real_index)];
+    Current_Scene_Name = Single_Level() ? Single_Level_Scene : Levels[static_cast<size_t>(real_index)];
     // A scene that fails to load is logged by the World with its file, object and field; no
     // scene-loaded event follows, so the cover stays as for an unlinkable level.
     Level_Load = World().Load_Scene_Additive(Current_Scene_Name);
@@ -200,6 +200,13 @@ bool Game_Control::Set_Links(engine::Scene_Handle scene) {
         return true;
     }
     return false;
+}
+
+void Game_Control::Play_Single_Level(std::string scene) {
+    const auto listed = std::find(Levels.begin(), Levels.end(), scene);
+    Current_Level_Index = listed == Levels.end() ? 0 : static_cast<int>(listed - Levels.begin());
+    Single_Level_Scene = std::move(scene);
+    Single_Level_Over = false;
 }
 
 void Game_Control::Finish_Current_Level() {

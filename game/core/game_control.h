@@ -90,6 +90,13 @@ class Game_Control : public engine::Component {
     void Start_Level(engine::Action level_ready_callback, engine::Action level_completed_callback,
                      engine::Action level_failed_callback);
     std::string Get_Current_Level_Scene_Name() const;
+    // A designer's run (`runner --level`): the next level started is `scene`, with its own index
+    // when it is one of Levels (else 0), and the flow goes straight to it and stops after it.
+    void Play_Single_Level(std::string scene);
+    bool Single_Level() const { return !Single_Level_Scene.empty(); }
+    // The single level's result screen was left: nothing follows, and the run may end.
+    void End_Single_Level() { Single_Level_Over = true; }
+    bool Single_Level_Ended() const { return Single_Level_Over; }
     // Advances the level index and saves. At the top of the int range the index wraps to the
     // smallest positive index that plays the same next level, so the cycle goes on.
     void Finish_Current_Level();
@@ -146,6 +153,8 @@ class Game_Control : public engine::Component {
     engine::Listener_List<> Level_Stop_Listeners;
     engine::Listener_List<> Level_Complete_Listeners;
     engine::Listener_List<> Level_Fail_Listeners;
+    std::string Single_Level_Scene;
+    bool Single_Level_Over = false;
     // The shop's states right after a load that could not read the stored shop string.
     std::optional<std::string> Shop_States_Over_Unread_Save;
     engine::Operation Level_Load;  // the last level scene asked for

@@ -17,7 +17,12 @@ void Achievement_Unlock_Section::Start_Section() {
 }
 
 void Achievement_Unlock_Section::Unlock_Show_Complete() {
+    // Advanced for a single level too: the bot's row waits for the index to move on.
     Quorv::Game_Control->Finish_Current_Level();
     End_Section();
+    if (Quorv::Game_Control->Single_Level()) {
+        Quorv::Game_Control->End_Single_Level();
+        return;
+    }
     if (Section* game = Quorv::Section_Control->Game_Section) game->Start_Section();
 }

@@ -1,6 +1,7 @@
 #include "game/flow/level_failed_section.h"
 
 #include "engine/core/component_registry.h"
+#include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/flow/section_control.h"
 #include "game/ui/level_failed_screen.h"
@@ -19,6 +20,10 @@ void Level_Failed_Section::End_Section() {
 
 void Level_Failed_Section::Next_Clicked() {
     End_Section();
+    if (Game_Control* game = Quorv::Game_Control; game && game->Single_Level()) {
+        game->End_Single_Level();
+        return;
+    }
     // The level index stays: nothing is saved here.
     Quorv::Section_Control->Home_Section->Start_Section();
 }

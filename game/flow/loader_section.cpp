@@ -25,6 +25,12 @@ void Loader_Section::End_Section() {
 
 engine::Routine Loader_Section::Hide_Loader() {
     co_await engine::Wait_Seconds(Loader_Hold);
+    // A designer's single level skips the home screen; the cover stays up until it has loaded.
+    Section* game = Quorv::Section_Control->Game_Section;
+    if (Quorv::Game_Control->Single_Level() && game) {
+        game->Start_Section();
+        co_return;
+    }
     Quorv::UI_Control->Loading_Screen->Hide();
     Quorv::Section_Control->Home_Section->Start_Section();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 
 #include "engine/core/component_registry.h"
@@ -56,6 +57,26 @@ constexpr int Lanes = 17;
 constexpr float Window_Slack = 3.0f;
 constexpr float Track_Sample_Step = 1.0f;  // track units between the points items are matched to
 constexpr double Result_Pause = 0.5;       // seconds of real time on a result screen before next
+// What the weakest bot (skill 0) keeps of the full one; each grows linearly to 1 at full skill.
+constexpr float Item_Notice_At_Zero = 0.3f;  // chance an item is seen at all
+constexpr float Trap_Notice_At_Zero = 0.2f;
+constexpr float Look_At_Zero = 0.45f;        // share of Look_Ahead
+constexpr float Thumb_Speed_At_Zero = 0.6f;  // share of Max_Step
+constexpr double Reaction_At_Zero = 0.4;     // seconds the thumb lags its eyes
+constexpr float Wander_At_Zero = 2.0f;       // sideways units the aim strays, at most
+constexpr double Wander_Seconds = 0.5;       // how long a stray aim holds
+
+// splitmix64: small, fast and the same on every machine.
+std::uint64_t Next_Draw(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+float Lerp_To_One(float at_zero, float skill) {
+    return at_zero + (1.0f - at_zero) * skill;
+}
 
 std::string Quoted(const std::string& s) {
     std::string out = "\"";
@@ -65,6 +86,13 @@ std::string Quoted(const std::string& s) {
         out += c;
     }
     return out + "\"";
+}
+
+// Two decimals: a row is read by people and charts, and the frame time makes the rest noise.
+std::string Seconds_Text(double seconds) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.2f", seconds);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("0");
 }
 
 float Weight(float ahead) {
@@ -140,7 +168,8 @@ std::string Bot_Row::Text() const {
            std::to_string(Coins) + " | traps hit " + std::to_string(Traps_Hit) + " | " + Result + " | duel " +
            Duel + " | multiplier " + std::to_string(Multiplier) + " | coins paid " +
            std::to_string(Coins_Paid) + " | unlocked item" +
-           (Unlocked_Item.empty() ? "" : " " + Unlocked_Item);
+           (Unlocked_Item.empty() ? "" : " " + Unlocked_Item) + " | duel seconds " +
+           Seconds_Text(Duel_Seconds);
 }
 
 std::string Bot_Row::Json() const {
@@ -153,11 +182,40 @@ std::string Bot_Row::Json() const {
            ", \"result\": " + Quoted(Result) + ", \"duel\": " + Quoted(Duel) +
            ", \"multiplier\": " + std::to_string(Multiplier) +
            ", \"coins_paid\": " + std::to_string(Coins_Paid) +
-           ", \"unlocked_item\": " + Quoted(Unlocked_Item) + "}";
+           ", \"unlocked_item\": " + Quoted(Unlocked_Item) +
+           ", \"duel_seconds\": " + Seconds_Text(Duel_Seconds) + "}";
 }
 
 void Bot_Player::Reflect(engine::Fields& f) {
-    f.Field("Taps_Per_Second", Taps_Per_Second);
+    f.Field("Taps_Per_Second", Taps_Per_Second).Field("Skill", Skill);
+}
+
+bool Bot_Player::Notices(float chance_at_zero) {
+    if (Skill >= 1.0f) return true;
+    const float chance = Lerp_To_One(chance_at_zero, std::max(Skill, 0.0f));
+    // 24 bits: exact in a float.
+    return static_cast<float>(Next_Draw(Draws) >> 40) * (1.0f / 16777216.0f) < chance;
+}
+
+float Bot_Player::Late_Target(float target, float current) {
+    if (Skill >= 1.0f) return target;
+    // An unsure thumb aims beside what it looks at, a new stray every so often.
+    Wander_Left -= World().Time().Delta_Time;
+    if (Wander_Left <= 0.0) {
+        Wander_Left = Wander_Seconds;
+        const float unit = static_cast<float>(Next_Draw(Draws) >> 40) * (2.0f / 16777216.0f) - 1.0f;
+        Wander = unit * Wander_At_Zero * (1.0f - std::max(Skill, 0.0f));
+    }
+    target += Wander;
+    Recent_Targets[Recent_Next] = target;
+    Recent_Next = (Recent_Next + 1) % Recent_Targets.size();
+    Recent_Count = std::min(Recent_Count + 1, Recent_Targets.size());
+    const double dt = std::max(static_cast<double>(World().Time().Delta_Time), 1e-4);
+    const double lag = Reaction_At_Zero * (1.0 - std::max(Skill, 0.0f));
+    const size_t frames = std::min(static_cast<size_t>(std::lround(lag / dt)), Recent_Targets.size() - 1);
+    // Until the first target has come through, the thumb holds still.
+    if (frames >= Recent_Count) return current;
+    return Recent_Targets[(Recent_Next + Recent_Targets.size() - 1 - frames) % Recent_Targets.size()];
 }
 
 void Bot_Player::Start() {
@@ -200,6 +258,7 @@ void Bot_Player::End_Level(Ending ending) {
         if (player->Evolve_Progress) row.Evolution_Stage = player->Evolve_Progress->evolve_Level;
         if (player->Character_Control) row.Traps_Hit = player->Character_Control->Obstacle_Hit_Count;
     }
+    row.Duel_Seconds = Duel_Seconds;
     row.Result = won ? "completed" : "failed";
     row.Duel = won ? "won" : ending == Ending::Lost ? "lost" : "stalled";
     Duel_Stalled_ = ending == Ending::Stalled;
@@ -368,8 +427,9 @@ void Bot_Player::Steer(Player_Control& player, Level_Control& level) {
     }
     const float bound = std::abs(player.trackTiling->Width_Scale() * Steering_Widths);
     const float current = character->Transform().Local_Position().x;
-    const float target = Choose_Lateral(player, current, bound);
-    const float step = std::clamp(target - current, -Max_Step, Max_Step);
+    const float target = Late_Target(Choose_Lateral(player, current, bound), current);
+    const float max_step = Skill >= 1.0f ? Max_Step : Max_Step * Lerp_To_One(Thumb_Speed_At_Zero, Skill);
+    const float step = std::clamp(target - current, -max_step, max_step);
     if (std::abs(step) < 0.005f) return;
     const float pixels = (step / Drag_Units_Per_Pixel - player.pointer_pos.x) / player.Drag_Scale();
     Finger.x += pixels;
@@ -392,6 +452,12 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
     const engine::vec3 scale = glm::abs(track.Lossy_Scale());
     const float smallest = std::min({scale.x, scale.y, scale.z});
     Track_Units_Per_World_Unit = smallest > 1e-6f ? 1.0f / smallest : 1.0f;
+    // Each level its own draws, the same for the same seed; a level played again draws anew.
+    Draws = Seed ^ (0x632be59bd9b4e019ull * static_cast<std::uint64_t>(Levels_Ended() + 1));
+    Recent_Next = 0;
+    Recent_Count = 0;
+    Wander = 0.0f;
+    Wander_Left = 0.0;
 
     const float length = path.Length();
     const int steps = std::max(1, static_cast<int>(std::ceil(length / Track_Sample_Step)));
@@ -414,7 +480,7 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
     for (Collectable* c : collectables)
         Track_Items.push_back({c, along(c->Transform()),
                                c->Item_Type() == e_Item_Type::Red_Ball ? 1.5f : 1.0f,
-                               static_cast<int>(Track_Items.size())});
+                               static_cast<int>(Track_Items.size()), Notices(Item_Notice_At_Zero)});
     size_t volumes = 0;
     Track_Traps.reserve(traps.size());
     for (ITrap* t : traps) {
@@ -433,7 +499,8 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
             }
             Trap_Spread = std::max(Trap_Spread, spread);
         }
-        Track_Traps.push_back({owner, t, along(owner->Transform()), static_cast<int>(Track_Traps.size())});
+        Track_Traps.push_back({owner, t, along(owner->Transform()), static_cast<int>(Track_Traps.size()),
+                               Notices(Trap_Notice_At_Zero)});
     }
     Trap_Spread *= Track_Units_Per_World_Unit;
     std::sort(Track_Items.begin(), Track_Items.end(),
@@ -450,16 +517,17 @@ float Bot_Player::Choose_Lateral(const Player_Control& player, float current, fl
     const engine::Transform& runner = player.Transform();
     const float here = player.Current_Position;
     const float behind = here - (1.0f + Window_Slack) * Track_Units_Per_World_Unit;
-    const float ahead = here + (Look_Ahead + Window_Slack) * Track_Units_Per_World_Unit;
+    const float look = Skill >= 1.0f ? Look_Ahead : Look_Ahead * Lerp_To_One(Look_At_Zero, Skill);
+    const float ahead = here + (look + Window_Slack) * Track_Units_Per_World_Unit;
 
     Seen_Items.clear();
     while (Item_Cursor < Track_Items.size() && Track_Items[Item_Cursor].Distance < behind) ++Item_Cursor;
     for (size_t i = Item_Cursor; i < Track_Items.size() && Track_Items[i].Distance <= ahead; ++i) {
         const Track_Item& item = Track_Items[i];
         const Collectable* c = item.Item.Get();
-        if (!c || !c->Game_Object().Active_In_Hierarchy()) continue;
+        if (!item.Noticed || !c || !c->Game_Object().Active_In_Hierarchy()) continue;
         const engine::vec3 local = runner.Inverse_Transform_Point(c->Transform().Position());
-        if (local.z < -0.5f || local.z > Look_Ahead) continue;
+        if (local.z < -0.5f || local.z > look) continue;
         Seen_Items.push_back({local.x, Weight(local.z) * item.Value, item.Order});
     }
     Seen_Traps.clear();
@@ -469,19 +537,19 @@ float Bot_Player::Choose_Lateral(const Player_Control& player, float current, fl
          ++i) {
         const Track_Trap& trap = Track_Traps[i];
         const engine::Component* owner = trap.Owner.Get();
-        if (!owner || !owner->Game_Object().Active_In_Hierarchy()) continue;
+        if (!trap.Noticed || !owner || !owner->Game_Object().Active_In_Hierarchy()) continue;
         const bool barrier = trap.Trap->Is_Barrier();
         for (const engine::Collider* col : trap.Trap->GetColliders()) {
             if (!col) continue;
             if (barrier) {
                 const Barrier_Span span = Span_Of(*col, runner);
-                if (span.Ahead < -1.0f || span.Ahead > Look_Ahead) continue;
+                if (span.Ahead < -1.0f || span.Ahead > look) continue;
                 Seen_Traps.push_back(
                     {span.Left, span.Right, Barrier_Reach, -4.0f * Weight(span.Ahead), trap.Order});
                 continue;
             }
             const engine::vec3 local = runner.Inverse_Transform_Point(col->Transform().Position());
-            if (local.z < -1.0f || local.z > Look_Ahead) continue;
+            if (local.z < -1.0f || local.z > look) continue;
             Seen_Traps.push_back({local.x, local.x, Trap_Reach, -4.0f * Weight(local.z), trap.Order});
         }
     }

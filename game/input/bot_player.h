@@ -7,6 +7,11 @@
 // On the reveal of an unlocked item it claims a free one and skips the others (never buying
 // or watching a video). A completed level's row waits for that step, to name the item. A duel
 // still undecided after Duel_Stall_Seconds of game time ends its level's row as stalled.
+// Below full Skill it plays as a weaker player would: it does not notice some of the items and
+// traps (drawn once per item per level from its own generator), looks less far ahead, and its
+// thumb reacts late, moves slower and aims a little beside its target. The duel's taps do not depend on it.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +42,7 @@ struct Bot_Row {
     int Multiplier = 0;         // the enemy's last new zone; 0 when lost
     int Coins_Paid = 0;         // Multiplier × the level's coins, paid on top; 0 when lost
     std::string Unlocked_Item;  // the item revealed after the level; empty when none
+    double Duel_Seconds = 0.0;  // game time spent in the final fight
 
     std::string Text() const;
     // One JSON object, no line break.
@@ -49,6 +55,10 @@ class Bot_Player : public engine::Component {
     static constexpr double Duel_Stall_Seconds = 120.0;
 
     float Taps_Per_Second = 3.0f;
+    // 0 (weak) to 1 (the full bot, which draws nothing).
+    float Skill = 1.0f;
+    // Seeds the bot's own draws; the game's random stream is never touched.
+    std::uint64_t Seed = 0;
     // Watches and keeps its rows but never touches: in a replay the touches it made come from
     // the recording.
     bool Hands_Off = false;
@@ -76,6 +86,11 @@ class Bot_Player : public engine::Component {
     void Steer(Player_Control& player, Level_Control& level);
     void Gather(const Player_Control& player, Level_Control& level);
     float Choose_Lateral(const Player_Control& player, float current, float bound);
+    // Where a weaker thumb heads: the target chosen a reaction time ago, strayed; at full skill
+    // the target itself.
+    float Late_Target(float target, float current);
+    // Whether a weaker player notices a thing, with probability `chance` at skill 0.
+    bool Notices(float chance_at_zero);
     void Tap();
     void Press();
     void Release();
@@ -104,12 +119,14 @@ class Bot_Player : public engine::Component {
         float Distance = 0.0f;
         float Value = 1.0f;
         int Order = 0;  // in the scene, so that scores add up as they did over the whole scene
+        bool Noticed = true;
     };
     struct Track_Trap {
         engine::Ref<engine::Component> Owner;
         const ITrap* Trap = nullptr;  // Owner's, read only while Owner is alive
         float Distance = 0.0f;
         int Order = 0;
+        bool Noticed = true;
     };
     // What one frame saw ahead, in the runner's frame.
     struct Seen {
@@ -136,4 +153,11 @@ class Bot_Player : public engine::Component {
     // Reserved at gathering for every item and every volume, so frames do not allocate.
     std::vector<Seen> Seen_Items;
     std::vector<Seen_Trap> Seen_Traps;
+    std::uint64_t Draws = 0;  // the bot's generator's state, seeded per level
+    // The targets of the last frames, for a late thumb.
+    std::array<float, 64> Recent_Targets{};
+    size_t Recent_Next = 0;
+    size_t Recent_Count = 0;
+    float Wander = 0.0f;       // the stray aim's offset, sideways
+    double Wander_Left = 0.0;  // game seconds until the next
 };

@@ -58,8 +58,9 @@ TEST(Runner_Cli, HelpPrintsTheUsageOnceOnStandardOutput) {
         EXPECT_EQ(out.Exit_Code, 0) << flag << ": " << out.Output;
         EXPECT_EQ(out.Output.rfind("usage: runner", 0), 0u) << out.Output;
         EXPECT_EQ(out.Output.find("usage:", 1), std::string::npos) << out.Output;
-        for (const char* option : {"--screenshot FILE ", "--check ", "--bot ", "--levels N ",
-                                   "--report FILE ", "--overview SCENE ", "--record FILE ", "--replay FILE "})
+        for (const char* option :
+             {"--screenshot FILE ", "--check ", "--bot ", "--levels N ", "--report FILE ",
+              "--overview SCENE ", "--record FILE ", "--replay FILE ", "--level NAME ", "--bot-skill S "})
             EXPECT_NE(out.Output.find(option), std::string::npos) << option << ": " << out.Output;
         const test::Run_Result err = test::Run_Command("{ " + Runner() + " " + flag + " >/dev/null; }");
         EXPECT_EQ(err.Output, "") << flag;
@@ -92,6 +93,21 @@ TEST(Runner_Cli, RejectsABadCommandLineOrAFolderOrFileItCannotUse) {
         {"--report " + d + "r.json\"", 2, "--report goes with --bot"},
         {"--bot --bot-taps-per-second 0", 2, "--bot-taps-per-second takes a number above 0"},
         {"--check --bot", 2, "--check plays nothing"},
+        {"--bot-skill 0.5", 2, "--bot-skill goes with --bot"},
+        {"--bot --bot-skill 1.01", 2, "--bot-skill takes a number from 0 to 1, got \"1.01\""},
+        {"--bot --bot-skill -0.1", 2, "--bot-skill takes a number from 0 to 1"},
+        {"--bot --bot-skill half", 2, "--bot-skill takes a number from 0 to 1"},
+        {"--level ../scenes/Main", 2, "--level takes a scene name (letters, digits, '_' and '-')"},
+        {"--level Level_1.json", 2, "--level takes a scene name"},
+        {"--level No_Such_Level --headless", 2, "--level: no scene \"No_Such_Level\""},
+        {"--level Main --headless --bot", 2, "--level: \"Main\" is the main scene, not a level"},
+        {"--level Level_1 --bot --levels 2", 2, "--level plays one level and takes no --levels"},
+        {"--level Level_1" + data, 2, "--level plays without a save and takes no --data-dir"},
+        {"--check --level Level_1", 2, "--check plays nothing"},
+        {"--overview Level_1 --level Level_1 --screenshot " + d + "o.png\"", 2,
+         "--overview draws one picture and takes no --level"},
+        {"--replay " + d + "r.rec\" --level Level_1", 2,
+         "--replay takes the run's options from the recording"},
         {"--bot --headless --report " + d + "\"" + data, 1, "Cannot write the bot's report"},
         {"--data-dir ''", 2, "--data-dir needs a folder, not an empty name"},
         {"--headless --frames 1 --data-dir " + d + "file\"", 1, "is not a folder"},

@@ -202,6 +202,35 @@ void Expect_Replay_Needs(const Runner_Replay& t, const fs::path& recording, cons
 
 }  // namespace
 
+TEST_F(Runner_Replay, ASingleLevelAtALowerSkillReplaysTheSameLevelAndRow) {
+    const fs::path recording = dir / "level.rec";
+    const test::Run_Result live = test::Run_Command(
+        "XDG_DATA_HOME=" + Quote(dir / "xdg") + " " + Runner() +
+        " --headless --level Level_2 --bot --bot-skill 0.25 --seed 4 --record " + Quote(recording));
+    ASSERT_EQ(live.Exit_Code, 0) << live.Output;
+    const std::string text = Read(recording);
+    EXPECT_NE(text.find("\nlevel Level_2\nbot-skill 0.25\nstore {}\n"), std::string::npos) << text;
+    const std::vector<std::string> expected = Lines_Starting(live.Output, {"state: ", "bot: "});
+    ASSERT_EQ(expected.size(), 3u) << live.Output;
+    EXPECT_NE(expected[1].find("| Level_2 |"), std::string::npos) << expected[1];
+    const test::Run_Result replay = Replay(recording);
+    ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
+    EXPECT_EQ(Lines_Starting(replay.Output, {"state: ", "bot: "}), expected) << replay.Output;
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+
+    // The same touches as a player's, with no bot and no end line: the run ends as the result
+    // screen is left, not 5 s after the last touch.
+    ASSERT_NE(expected[1].find("| completed |"), std::string::npos) << expected[1];
+    std::string by_hand = text;
+    by_hand.replace(by_hand.find("\nbot on\n"), 8, "\nbot off\n");
+    by_hand.erase(by_hand.rfind("end "));
+    std::ofstream(dir / "hand.rec") << by_hand;
+    const test::Run_Result hand = Replay(dir / "hand.rec");
+    ASSERT_EQ(hand.Exit_Code, 0) << hand.Output;
+    EXPECT_EQ(Lines_Starting(hand.Output, {"state: end", "bot: "}), std::vector<std::string>{expected[2]})
+        << hand.Output;
+}
+
 TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {
     if (!engine::Window_Available()) GTEST_SKIP() << "no window here (SDL_VIDEODRIVER=offscreen gives one)";
     const fs::path recording = dir / "window.rec";
@@ -260,7 +289,7 @@ TEST_F(Runner_Replay, ADamagedRecordingIsRefusedWithItsLineAndACutOnePlaysPastIt
     const test::Run_Result replay = Replay(dir / "damaged.rec");
     EXPECT_EQ(replay.Exit_Code, 1) << replay.Output;
     EXPECT_NE(
-        replay.Output.find("Cannot replay " + Quote(dir / "damaged.rec") + ": line 11: expected \"FRAME "),
+        replay.Output.find("Cannot replay " + Quote(dir / "damaged.rec") + ": line 12: expected \"FRAME "),
         std::string::npos)
         << replay.Output;
     EXPECT_EQ(replay.Output.find("state: "), std::string::npos) << "nothing is played: " << replay.Output;

@@ -182,12 +182,13 @@ TEST(Platform_App_Options, Help_Stops_The_Parse_And_Lists_Every_Option) {
     EXPECT_FALSE(Parse({}, error)->Help);
     const std::string usage = engine::App_Usage();
     EXPECT_EQ(usage.rfind("usage: runner", 0), 0u);
-    for (const char* option : {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size",
-                               "--screenshot", "--check", "--bot", "--levels", "--bot-taps-per-second",
-                               "--report", "--ads", "--record", "--replay", "--no-vsync"})
+    for (const char* option :
+         {"--headless", "--frames", "--dt", "--seed", "--assets", "--data-dir", "--size", "--screenshot",
+          "--check", "--bot", "--levels", "--bot-taps-per-second", "--bot-skill", "--report", "--level",
+          "--ads", "--record", "--replay", "--no-vsync"})
         EXPECT_NE(usage.find("\n  " + std::string(option)), std::string::npos) << option;
     EXPECT_NE(usage.find("\n  -h, --help"), std::string::npos);
-    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 19);  // the synopsis and one line each
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 21);  // the synopsis and one line each
 
     // A null entry ends the list, as it ends argv.
     std::string frames = "--frames", ten = "10";

@@ -35,6 +35,8 @@ TEST(Platform_Recording, Reads_Back_What_It_Wrote_Bit_For_Bit) {
     r.Bot_Taps_Per_Second = 0.3f;
     r.Levels = 5;
     r.Ads = engine::Ad_Mode::Demo;
+    r.Level = "Level_12-b";
+    r.Bot_Skill = 0.3f;
     r.Store = R"({"Coins":2147483647,"Shop_Data":"{\"a\": 1}","Kept":1.5})";
     // Positions a window's scale makes: thirds, tiny and negative ones.
     r.Pointers = {{3, {Kind::Down, 0, {540.33333f, 1e-7f}}},
@@ -55,6 +57,8 @@ TEST(Platform_Recording, Reads_Back_What_It_Wrote_Bit_For_Bit) {
     EXPECT_EQ(back.Bot_Taps_Per_Second, 0.3f);
     EXPECT_EQ(back.Levels, 5);
     EXPECT_EQ(back.Ads, engine::Ad_Mode::Demo);
+    EXPECT_EQ(back.Level, "Level_12-b");
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(back.Bot_Skill), std::bit_cast<std::uint32_t>(0.3f));
     EXPECT_EQ(back.Store, r.Store);
     ASSERT_EQ(back.Pointers.size(), r.Pointers.size());
     for (size_t i = 0; i < r.Pointers.size(); ++i) {
@@ -85,6 +89,12 @@ TEST(Platform_Recording, Reads_Back_What_It_Wrote_Bit_For_Bit) {
     EXPECT_EQ(cut.Result->Levels, -1);
     EXPECT_EQ(cut.Result->End_Frame, -1);
     EXPECT_EQ(cut.Result->Last_Input_Frame(), 12);
+
+    // A recording from before --level and --bot-skill plays the whole game with the full bot.
+    const engine::Recording_Parse old = engine::Parse_Recording(Header + "end 1\n");
+    ASSERT_TRUE(old.Result) << old.Reason;
+    EXPECT_EQ(old.Result->Level, "");
+    EXPECT_EQ(old.Result->Bot_Skill, 1.0f);
 }
 
 TEST(Platform_Recording, A_Damaged_File_Names_Its_Line) {
@@ -111,6 +121,11 @@ TEST(Platform_Recording, A_Damaged_File_Names_Its_Line) {
          "some\n",
          8, "expected \"ads none|demo\""},
         {Header.substr(0, Header.size() - 9) + "store [1]\n", 9, "the store is not a saved store"},
+        {Header.substr(0, Header.size() - 9) + "level ../Main\nstore {}\n", 9, "expected \"level NAME\""},
+        {Header.substr(0, Header.size() - 9) + "bot-skill 1.5\nstore {}\n", 9, "expected \"bot-skill S\""},
+        {Header.substr(0, Header.size() - 9) + "bot-skill 1\nlevel L\nstore {}\n", 10, "expected \"store"},
+        {Header.substr(0, Header.size() - 9) + "bot-skill 1\nbot-skill 1\nstore {}\n", 10,
+         "expected \"store"},
         {Header + "0 down 0 1 1\n", 10, "a frame number from 1"},
         {Header + "4 down 0 1 1\n3 up 0 1 1\n", 11, "frame 3 comes after frame 4"},
         {Header + "4 down 0 1\n", 10, "expected \"FRAME down POINTER X Y\""},

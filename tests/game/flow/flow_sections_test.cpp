@@ -138,6 +138,22 @@ TEST_F(Main_Flow, HomePlaysByItselfOneSecondAfterItIsShown) {
     EXPECT_EQ(game.starts, 2);
 }
 
+TEST_F(Main_Flow, ASingleLevelGoesFromTheLoaderStraightToItsLevelWithItsOwnNumber) {
+    Load_Main();
+    Probe_Game_Section& game = Add_Probe_Game_Section();
+    Quorv::Game_Control->Play_Single_Level("Level_3");
+    EXPECT_EQ(Quorv::Game_Control->Current_Level_Index, 2) << "Level_3 is the third of the levels";
+    Run_Until(1.5);
+    EXPECT_EQ(game.starts, 1);
+    EXPECT_NEAR(game.started_at, 0.1, 0.03) << "once the loader is done";
+    EXPECT_FALSE(Home_Shown()) << "no home screen, not even for a frame";
+    EXPECT_TRUE(Cover_Blocks()) << "the cover stays up for the level's own start";
+
+    // A scene outside the level list plays as the first level.
+    Quorv::Game_Control->Play_Single_Level("Level_2b");
+    EXPECT_EQ(Quorv::Game_Control->Current_Level_Index, 0);
+}
+
 TEST_F(Main_Flow, ThePlayButtonPlaysAtOnceAndTheLaterAutomaticPressIsIgnored) {
     Load_Main();
     Probe_Game_Section& game = Add_Probe_Game_Section();

@@ -120,3 +120,28 @@ TEST_F(Result_Sections, FailedNextGoesHomeWithoutSavingAndTheSameLevelPlaysAgain
     EXPECT_EQ(gc->Current_Scene_Name, gc->Levels[1]);
     EXPECT_EQ(Saves(), saves);
 }
+
+TEST_F(Result_Sections, ASingleLevelsResultScreenEndsItsRunInsteadOfGoingOn) {
+    for (const bool completed : {true, false}) {
+        SCOPED_TRACE(completed ? "completed" : "failed");
+        gc->Play_Single_Level("Level_2");
+        gc->Current_Level_Index = 1;
+        const std::string scene = gc->Current_Scene_Name;
+        for (const Unlock_Info& row : Quorv::Achievement_Control->Achievements)
+            row.Shop_Item->State = Shop_Item::e_Item_State::Owned;
+        if (completed) {
+            sections->Level_Complete_Section->Start_Section();
+            Quorv::UI_Control->Level_Completed_Screen->Next_Clicked();
+        } else {
+            sections->Level_Failed_Section->Start_Section();
+            Quorv::UI_Control->Level_Failed_Screen->Next_Clicked();
+        }
+        EXPECT_TRUE(gc->Single_Level_Ended());
+        EXPECT_FALSE(Shown(Quorv::UI_Control->Home_Screen));
+        EXPECT_FALSE(Covered()) << "no next level starts";
+        const double pressed = world.Time().Time;
+        while (world.Time().Time < pressed + 1.6) world.Step(0.025f);
+        EXPECT_EQ(gc->Current_Scene_Name, scene) << "nothing more is loaded";
+        EXPECT_FALSE(Shown(Quorv::UI_Control->Home_Screen));
+    }
+}

@@ -197,16 +197,16 @@ TEST(Bot_Level_End, WritesItsRowWhenTheLevelIsOverThenPressesNextAfterAPause) {
         EXPECT_EQ(row.Coins_Paid, c.Coins_Paid);
         EXPECT_EQ(row.Coins, 10);
         EXPECT_EQ(row.Unlocked_Item, "");
-        // The columns keep their order; the unlocked item comes last.
+        // The columns keep their order; the duel's length comes last.
         EXPECT_NE(row.Text().find(std::string("| ") + c.Result + " | duel " + c.Duel + " | multiplier " +
                                   std::to_string(c.Multiplier) + " | coins paid " +
-                                  std::to_string(c.Coins_Paid) + " | unlocked item"),
+                                  std::to_string(c.Coins_Paid) + " | unlocked item | duel seconds 0.00"),
                   std::string::npos)
             << row.Text();
         EXPECT_NE(row.Json().find("\"duel\": \"" + std::string(c.Duel) +
                                   "\", \"multiplier\": " + std::to_string(c.Multiplier) +
                                   ", \"coins_paid\": " + std::to_string(c.Coins_Paid) +
-                                  ", \"unlocked_item\": \"\"}"),
+                                  ", \"unlocked_item\": \"\", \"duel_seconds\": 0.00}"),
                   std::string::npos)
             << row.Json();
     }
@@ -237,6 +237,8 @@ TEST(Bot_Level_End, GivesUpOnADuelStillUndecidedAfterTwoMinutesOfGameTime) {
         << row.Text();
     EXPECT_NE(row.Json().find("\"result\": \"failed\", \"duel\": \"stalled\""), std::string::npos)
         << row.Json();
+    // The paused stretch is not the duel's.
+    EXPECT_NE(row.Json().find("\"duel_seconds\": 120.00}"), std::string::npos) << row.Json();
 
     // Decided after all, the level adds no second row.
     l.run.game->Level_Failed();
