@@ -15,15 +15,18 @@
 #include "game/core/game_control.h"
 #include "game/core/level_check.h"
 #include "game/core/level_overview.h"
+#include "game/core/level_watch.h"
 #include "game/core/quorv.h"
 #include "game/core/state_hash.h"
 #include "game/input/bot_player.h"
 
 namespace {
 
-// The game's part of a run: the level checker, the state lines and the QA bot.
+// The game's part of a run: the level checker, the state lines, the QA bot and the live reload.
 class Runner_Game : public engine::App_Game {
   public:
+    explicit Runner_Game(bool watch) : watch_(watch) {}
+
     int Check(engine::World& world, const engine::App_Options& options) override {
         const Level_Check_Result result = Check_Levels(world, options.Main_Scene);
         for (const std::string& problem : result.Problems) engine::Log::Error(problem);
@@ -42,6 +45,7 @@ class Runner_Game : public engine::App_Game {
             }
             Quorv::Game_Control->Play_Single_Level(options.Level);
         }
+        if (watch_) world.Create_Object("Level_Watch").Add_Component<Level_Watch>();
         if (!options.Bot) {
             if (options.Report.empty()) return true;
             engine::Log::Error("--report: the recording \"" + options.Replay.string() +
@@ -127,6 +131,7 @@ class Runner_Game : public engine::App_Game {
     }
 
     static constexpr double Stall_Seconds = 60.0;  // of game time
+    bool watch_ = false;
     State_Hash_Report* state_ = nullptr;
     Bot_Player* bot_ = nullptr;
     long long levels_ = -1;
@@ -137,14 +142,15 @@ class Runner_Game : public engine::App_Game {
     std::ofstream report_;
 };
 
-// The engine's usage with the runner's own option, --overview, in the synopsis and the list.
+// The engine's usage with the runner's own options, --overview and --watch, in the synopsis and the list.
 std::string Usage() {
     std::string usage = engine::App_Usage();
     if (const size_t at = usage.find(" [--help]"); at != std::string::npos && at < usage.find('\n'))
-        usage.insert(at, " [--overview SCENE]");
+        usage.insert(at, " [--overview SCENE] [--watch]");
     const std::string line =
         "  --overview SCENE    with --screenshot: draw the scene from above (track, items, traps, finale), "
-        "exit\n";
+        "exit\n"
+        "  --watch             reload the level in play when a file it was built from changes\n";
     if (const size_t at = usage.find("  -h, --help"); at != std::string::npos)
         usage.insert(at, line);
     else
@@ -166,7 +172,7 @@ int main(int argc, char** argv) {
     // starts with "--", so the token is always the option.
     std::vector<char*> args;
     std::string overview;
-    bool overview_given = false, frames_given = false;
+    bool overview_given = false, frames_given = false, watch = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view a = argv[i] ? argv[i] : "";
         if (i > 0 && a == "--overview") {
@@ -179,6 +185,10 @@ int main(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (i > 0 && a == "--watch") {
+            watch = true;
+            continue;
+        }
         frames_given = frames_given || (i > 0 && a == "--frames");
         args.push_back(argv[i]);
     }
@@ -189,6 +199,11 @@ int main(int argc, char** argv) {
         std::fputs(Usage().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (watch &&
+        (overview_given || options->Check || !options->Screenshot.empty() || !options->Replay.empty()))
+        return Bad_Command_Line(
+            "--watch follows a level in play and takes no --check, --screenshot, --replay or "
+            "--overview");
     if (overview_given) {
         if (options->Bot || options->Check || frames_given)
             return Bad_Command_Line("--overview draws one picture and takes no --bot, --check or --frames");
@@ -199,12 +214,15 @@ int main(int argc, char** argv) {
     if (options->Assets.empty()) options->Assets = engine::Default_Assets_Dir(argc > 0 ? argv[0] : nullptr);
     if (overview_given) return Run_Level_Overview(*options, overview);
     if (!options->Level.empty()) {
+        // A second main scene would take over the registry from the first.
+        if (options->Level == options->Main_Scene)
+            return Bad_Command_Line("--level: \"" + options->Level + "\" is the main scene, not a level");
         std::error_code ec;
         const std::filesystem::path scene = options->Assets / "scenes" / (options->Level + ".json");
         if (!std::filesystem::is_regular_file(scene, ec))
             return Bad_Command_Line("--level: no scene \"" + options->Level + "\" (no file " +
                                     scene.string() + ")");
     }
-    Runner_Game game;
+    Runner_Game game(watch);
     return engine::Run_App(*options, &game);
 }

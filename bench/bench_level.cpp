@@ -1,7 +1,8 @@
 // A shipped level as the player meets it: the real main scene and a level played by the QA bot
 // through the whole flow (loader, home, game section, level loaded, playing), headless.
-//   BM_Level_Frame/level:<n>/bot:<0|1>: one World frame at dt 1/60 a couple of seconds into the
-//     run, with the bot steering (or, bot:0, switched off after the warm-up). Counters: time and heap
+//   BM_Level_Frame/level:<n>/bot:<0|1|2>: one World frame at dt 1/60 a couple of seconds into the
+//     run, with the bot steering (or, bot:0, switched off after the warm-up; bot:2, at skill 0.5,
+//     whose late and straying thumb must not allocate either). Counters: time and heap
 //     allocations per frame (Bullet's own included, goal 0), and the same Bullet bodies stepped bare (a plain
 //     btDiscreteDynamicsWorld built from the level's colliders, bodies and joints at the same moment, the
 //     same steps, the kinematic bodies replayed along the poses the game gave them, collected items taken out
@@ -71,6 +72,7 @@ void BM_Level_Frame(benchmark::State& state) {
     engine::World& world = *run.world;
     // Without the bot the runner runs straight on: what the frame costs without the QA finger.
     if (!steering) run.bot->Set_Enabled(false);
+    if (state.range(1) == 2) run.bot->Skill = 0.5f;
     // The final enemy's joints hold its posed bones from the start: the copy holds them too.
     run.joints->Set_Enabled(false);
     Bare_Level bare(world, run.joints);
@@ -243,6 +245,7 @@ int main(int argc, char** argv) {
         load->Arg(most_objects);
     }
     frame->Args({1, 0});
+    frame->Args({1, 2});
     frame->Iterations(Measured_Frames)->UseManualTime()->Unit(benchmark::kMicrosecond);
     load->Unit(benchmark::kMillisecond);
 

@@ -189,12 +189,26 @@ bool Parse_Animation_Set(std::string_view text, std::string_view file, Animation
     return true;
 }
 
+namespace {
+// Held weakly: a set lives as long as an animator uses it, so a level's files are read
+// once per load of the level and let go with it.
+std::map<std::string, std::weak_ptr<const Animation_Set>, std::less<>>& Animation_Cache() {
+    static std::map<std::string, std::weak_ptr<const Animation_Set>, std::less<>> cache;
+    return cache;
+}
+std::string Cache_Key(const std::filesystem::path& assets_root, std::string_view path) {
+    return (assets_root / std::filesystem::path(path)).lexically_normal().string();
+}
+}  // namespace
+
+void Forget_Animation_Set(const std::filesystem::path& assets_root, std::string_view path) {
+    Animation_Cache().erase(Cache_Key(assets_root, path));
+}
+
 std::shared_ptr<const Animation_Set> Load_Animation_Set(const std::filesystem::path& assets_root,
                                                         std::string_view path, std::string& error) {
-    // Held weakly: a set lives as long as an animator uses it, so a level's files are read
-    // once per load of the level and let go with it.
-    static std::map<std::string, std::weak_ptr<const Animation_Set>, std::less<>> cache;
-    const std::string key = (assets_root / std::filesystem::path(path)).lexically_normal().string();
+    auto& cache = Animation_Cache();
+    const std::string key = Cache_Key(assets_root, path);
     if (const auto it = cache.find(key); it != cache.end())
         if (auto held = it->second.lock()) return held;
 

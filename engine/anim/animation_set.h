@@ -66,5 +66,8 @@ bool Parse_Animation_Set(std::string_view text, std::string_view file, Animation
 // animator on one file gets the same set. Null with error set when it cannot be read.
 std::shared_ptr<const Animation_Set> Load_Animation_Set(const std::filesystem::path& assets_root,
                                                         std::string_view path, std::string& error);
+// The next load of that file reads it again (it was edited); animators bound to the old set
+// keep it until they bind anew.
+void Forget_Animation_Set(const std::filesystem::path& assets_root, std::string_view path);
 
 }  // namespace engine

@@ -28,7 +28,8 @@ engine::Transform* Track_Target(engine::Transform& self, const Anim_Track& track
 }  // namespace
 
 void Animator::Reflect(Fields& f) {
-    controller_field_.Path = Controller;
+    // Before creation Controller is still empty and the scene's value lives in the field alone.
+    if (!Controller.empty()) controller_field_.Path = Controller;
     f.Field("Controller", controller_field_).Field("Default_State", Default_State);
 }
 

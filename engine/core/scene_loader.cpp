@@ -407,15 +407,17 @@ Scene_Result Build_Scene_From_File(World& world, const std::filesystem::path& fi
     for (size_t i = 0; i < objects.size(); ++i) {
         if (!builder.Build_Entry(objects[i], nullptr, "", i, builder.Scene_Source(), 1)) {
             result.Error = builder.error;
+            result.Prefabs = builder.Prefabs_Used();
             return result;
         }
     }
+    // Also on failure: the live watch follows the files a broken load read, to see them mended.
+    result.Prefabs = builder.Prefabs_Used();
     if (!builder.Apply_Fields()) {
         result.Error = builder.error;
         return result;
     }
     result.Ok = true;
-    result.Prefabs = builder.Prefabs_Used();
     return result;
 }
 

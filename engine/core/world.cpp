@@ -13,6 +13,16 @@ namespace engine {
 namespace {
 World* current_world = nullptr;
 constexpr std::uint32_t No_Slot = UINT32_MAX;
+
+// Scene names come from data; keep them from reaching outside the scenes folder (a NUL
+// would cut the file name short when the system sees it).
+bool Scene_Is_Loadable_Name(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+std::string Bad_Scene_Name_Error(std::string_view name) {
+    return "scene \"" + std::string(name) + "\" not found: a scene name is a file name under scenes/";
+}
 }  // namespace
 
 struct World::Scene_Record {
@@ -490,13 +500,9 @@ std::filesystem::path World::Scene_Path(std::string_view name) const {
 }
 
 Scene_Result World::Instantiate(std::string_view name, Scene_Handle handle) {
-    // Scene names come from data; keep them from reaching outside the scenes folder (a NUL
-    // would cut the file name short when the system sees it).
-    if (name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
-        name.find("..") != std::string_view::npos) {
+    if (!Scene_Is_Loadable_Name(name)) {
         Scene_Result bad;
-        bad.Error =
-            "scene \"" + std::string(name) + "\" not found: a scene name is a file name under scenes/";
+        bad.Error = Bad_Scene_Name_Error(name);
         return bad;
     }
     Begin_Batch();
@@ -546,6 +552,29 @@ Operation World::Unload_Scene(Scene_Handle scene) {
     auto op = std::make_shared<Operation_State>();
     pending_operations_.push_back({false, scene, {}, op, clock_.Frame_Count});
     return op;
+}
+
+Scene_Result World::Trial_Load(std::string_view name, const std::function<void(Scene_Handle)>& inspect) {
+    auto rec = std::make_unique<Scene_Record>();
+    const Scene_Handle handle{next_scene_id_++};
+    rec->Handle = handle;
+    rec->Name = std::string(name);
+    scenes_.push_back(std::move(rec));
+    Begin_Batch();
+    Scene_Result result;
+    if (Scene_Is_Loadable_Name(name)) {
+        result = Build_Scene_From_File(*this, Scene_Path(name), handle);
+        if (result.Ok && inspect) inspect(handle);
+    } else {
+        result.Error = Bad_Scene_Name_Error(name);
+    }
+    std::vector<Object*> all;
+    for (Object* root : std::vector<Object*>(Root_Objects(handle))) Collect_Subtree(*root, all);
+    Destroy_Now(all);
+    End_Batch();
+    std::erase_if(scenes_, [&](const auto& s) { return s->Handle == handle; });
+    result.Handle = {};
+    return result;
 }
 
 bool World::Scene_Is_Loaded(Scene_Handle scene) const {

@@ -2,6 +2,7 @@
 // The running game: objects, scenes, components' lifecycle, routines, systems and the
 // frame. One frame runs in the order written in docs/architecture.md.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,7 +41,8 @@ struct Scene_Result {
     bool Ok = false;
     std::string Error;
     Scene_Handle Handle;
-    std::vector<std::string> Prefabs;  // prefab files the scene instanced, under assets/, first use first
+    // Prefab files the scene instanced, under assets/, first use first (as far as a failed load got).
+    std::vector<std::string> Prefabs;
 };
 
 class World {
@@ -87,6 +89,10 @@ class World {
     std::filesystem::path Scene_Path(std::string_view name) const;
     // The prefab files a loaded scene was built from (for the level checker).
     std::span<const std::string> Scene_Prefabs(Scene_Handle scene) const;
+    // Builds the scene as a load does, hands it to inspect (when it built), then takes it down
+    // before any creation: nothing of it wakes, runs or stays. Tries an edited level before
+    // it replaces the running one.
+    Scene_Result Trial_Load(std::string_view name, const std::function<void(Scene_Handle)>& inspect);
 
     // --- systems
     // Called in the order added; add them once, at start-up (Add_Standard_Systems).

@@ -55,4 +55,9 @@ const Material* Material_Library::Get(const Resource_Path& path, std::string& er
     return &*it->second.Value;
 }
 
+void Material_Library::Forget(std::string_view path) {
+    const std::string key = std::filesystem::path(path).lexically_normal().generic_string();
+    if (auto node = entries_.extract(key)) forgotten_.push_back(std::move(node));
+}
+
 }  // namespace engine

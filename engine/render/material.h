@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
@@ -39,6 +40,9 @@ class Material_Library {
   public:
     static Material_Library& Of(World& world);
     const Material* Get(const Resource_Path& path, std::string& error);
+    // The next Get of path reads its file again (the file was edited). Pointers handed out
+    // before stay valid and keep the old values, since a live level may still hold them.
+    void Forget(std::string_view path);
 
   private:
     struct Entry {
@@ -46,7 +50,9 @@ class Material_Library {
         std::string Error;
     };
     const World* world_ = nullptr;
-    std::map<std::string, Entry, std::less<>> entries_;  // by normalised path; nodes stay put
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    Entries entries_;                            // by normalised path; nodes stay put
+    std::vector<Entries::node_type> forgotten_;  // their values stay where they were
 };
 
 }  // namespace engine

@@ -144,7 +144,21 @@ void Game_Control::Load_Level() {
     Current_Scene_Name = Single_Level() ? Single_Level_Scene : Levels[static_cast<size_t>(real_index)];
     // A scene that fails to load is logged by the World with its file, object and field; no
     // scene-loaded event follows, so the cover stays as for an unlinkable level.
-    World().Load_Scene_Additive(Current_Scene_Name);
+    Level_Load = World().Load_Scene_Additive(Current_Scene_Name);
+}
+
+void Game_Control::Restart_Level() {
+    if (Current_Scene_Name.empty()) return;
+    Playing = false;
+    if (Quorv::Input_Control) Quorv::Input_Control->Disable_Input();
+    Call_Level_Stop_Listeners();
+    // The run cut short pays nothing: its pickups (and a reward already paid) leave the wallet.
+    Coins = Saturating_Sub(Coins, Current_Level_Coins);
+    Start_Level(Level_Ready_Callback, Level_Completed_Callback, Level_Failed_Callback);
+}
+
+bool Game_Control::Level_Stalled() const {
+    return Level_Load && Level_Load->Done && !Level_Control;
 }
 
 void Game_Control::On_Scene_Loaded(engine::Scene_Handle scene) {

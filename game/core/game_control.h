@@ -101,6 +101,15 @@ class Game_Control : public engine::Component {
     // smallest positive index that plays the same next level, so the cycle goes on.
     void Finish_Current_Level();
 
+    // The level started last, again from its start and read anew from its files, in place:
+    // play stops (input off, stop listeners), the coins the cut run earned leave the wallet, the
+    // old instance goes and the scene loads with the last Start_Level's callbacks, as a level
+    // start does. For the live reload.
+    void Restart_Level();
+    // A level was asked for and its load is over, but nothing could be linked and played (the
+    // scene did not load, had no "Level_Control" or broke a data rule): its cover stays up.
+    bool Level_Stalled() const;
+
     // Play begins: input on, then the level play listeners.
     void Play_Level();
     // Play ends: input off, then the stop listeners and the complete (or fail) listeners.
@@ -148,4 +157,5 @@ class Game_Control : public engine::Component {
     bool Single_Level_Over = false;
     // The shop's states right after a load that could not read the stored shop string.
     std::optional<std::string> Shop_States_Over_Unread_Save;
+    engine::Operation Level_Load;  // the last level scene asked for
 };

@@ -59,10 +59,12 @@ constexpr float Track_Sample_Step = 1.0f;  // track units between the points ite
 constexpr double Result_Pause = 0.5;       // seconds of real time on a result screen before next
 // What the weakest bot (skill 0) keeps of the full one; each grows linearly to 1 at full skill.
 constexpr float Item_Notice_At_Zero = 0.3f;  // chance an item is seen at all
-constexpr float Trap_Notice_At_Zero = 0.4f;
+constexpr float Trap_Notice_At_Zero = 0.2f;
 constexpr float Look_At_Zero = 0.45f;        // share of Look_Ahead
 constexpr float Thumb_Speed_At_Zero = 0.6f;  // share of Max_Step
-constexpr double Reaction_At_Zero = 0.3;     // seconds the thumb lags its eyes
+constexpr double Reaction_At_Zero = 0.4;     // seconds the thumb lags its eyes
+constexpr float Wander_At_Zero = 2.0f;       // sideways units the aim strays, at most
+constexpr double Wander_Seconds = 0.5;       // how long a stray aim holds
 
 // splitmix64: small, fast and the same on every machine.
 std::uint64_t Next_Draw(std::uint64_t& state) {
@@ -197,6 +199,14 @@ bool Bot_Player::Notices(float chance_at_zero) {
 
 float Bot_Player::Late_Target(float target, float current) {
     if (Skill >= 1.0f) return target;
+    // An unsure thumb aims beside what it looks at, a new stray every so often.
+    Wander_Left -= World().Time().Delta_Time;
+    if (Wander_Left <= 0.0) {
+        Wander_Left = Wander_Seconds;
+        const float unit = static_cast<float>(Next_Draw(Draws) >> 40) * (2.0f / 16777216.0f) - 1.0f;
+        Wander = unit * Wander_At_Zero * (1.0f - std::max(Skill, 0.0f));
+    }
+    target += Wander;
     Recent_Targets[Recent_Next] = target;
     Recent_Next = (Recent_Next + 1) % Recent_Targets.size();
     Recent_Count = std::min(Recent_Count + 1, Recent_Targets.size());
@@ -446,6 +456,8 @@ void Bot_Player::Gather(const Player_Control& player, Level_Control& level) {
     Draws = Seed ^ (0x632be59bd9b4e019ull * static_cast<std::uint64_t>(Levels_Ended() + 1));
     Recent_Next = 0;
     Recent_Count = 0;
+    Wander = 0.0f;
+    Wander_Left = 0.0;
 
     const float length = path.Length();
     const int steps = std::max(1, static_cast<int>(std::ceil(length / Track_Sample_Step)));

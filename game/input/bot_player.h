@@ -9,7 +9,7 @@
 // still undecided after Duel_Stall_Seconds of game time ends its level's row as stalled.
 // Below full Skill it plays as a weaker player would: it does not notice some of the items and
 // traps (drawn once per item per level from its own generator), looks less far ahead, and its
-// thumb reacts late and moves slower. The duel's taps do not depend on it.
+// thumb reacts late, moves slower and aims a little beside its target. The duel's taps do not depend on it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -86,7 +86,8 @@ class Bot_Player : public engine::Component {
     void Steer(Player_Control& player, Level_Control& level);
     void Gather(const Player_Control& player, Level_Control& level);
     float Choose_Lateral(const Player_Control& player, float current, float bound);
-    // The target chosen a reaction time ago (the current one at full skill).
+    // Where a weaker thumb heads: the target chosen a reaction time ago, strayed; at full skill
+    // the target itself.
     float Late_Target(float target, float current);
     // Whether a weaker player notices a thing, with probability `chance` at skill 0.
     bool Notices(float chance_at_zero);
@@ -157,4 +158,6 @@ class Bot_Player : public engine::Component {
     std::array<float, 64> Recent_Targets{};
     size_t Recent_Next = 0;
     size_t Recent_Count = 0;
+    float Wander = 0.0f;       // the stray aim's offset, sideways
+    double Wander_Left = 0.0;  // game seconds until the next
 };

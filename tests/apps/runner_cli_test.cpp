@@ -100,6 +100,7 @@ TEST(Runner_Cli, RejectsABadCommandLineOrAFolderOrFileItCannotUse) {
         {"--level ../scenes/Main", 2, "--level takes a scene name (letters, digits, '_' and '-')"},
         {"--level Level_1.json", 2, "--level takes a scene name"},
         {"--level No_Such_Level --headless", 2, "--level: no scene \"No_Such_Level\""},
+        {"--level Main --headless --bot", 2, "--level: \"Main\" is the main scene, not a level"},
         {"--level Level_1 --bot --levels 2", 2, "--level plays one level and takes no --levels"},
         {"--level Level_1" + data, 2, "--level plays without a save and takes no --data-dir"},
         {"--check --level Level_1", 2, "--check plays nothing"},

@@ -217,6 +217,18 @@ TEST_F(Runner_Replay, ASingleLevelAtALowerSkillReplaysTheSameLevelAndRow) {
     ASSERT_EQ(replay.Exit_Code, 0) << replay.Output;
     EXPECT_EQ(Lines_Starting(replay.Output, {"state: ", "bot: "}), expected) << replay.Output;
     EXPECT_FALSE(fs::exists(dir / "xdg"));
+
+    // The same touches as a player's, with no bot and no end line: the run ends as the result
+    // screen is left, not 5 s after the last touch.
+    ASSERT_NE(expected[1].find("| completed |"), std::string::npos) << expected[1];
+    std::string by_hand = text;
+    by_hand.replace(by_hand.find("\nbot on\n"), 8, "\nbot off\n");
+    by_hand.erase(by_hand.rfind("end "));
+    std::ofstream(dir / "hand.rec") << by_hand;
+    const test::Run_Result hand = Replay(dir / "hand.rec");
+    ASSERT_EQ(hand.Exit_Code, 0) << hand.Output;
+    EXPECT_EQ(Lines_Starting(hand.Output, {"state: end", "bot: "}), std::vector<std::string>{expected[2]})
+        << hand.Output;
 }
 
 TEST_F(Runner_Replay, ARunRecordedInAWindowReplaysHeadless) {

@@ -6,6 +6,7 @@
 #include "engine/core/data_check.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/object_copy.h"
 #include "engine/core/world.h"
 #include "tests/engine/services/temp_dir.h"
 #include "tests/test_support.h"
@@ -147,6 +148,25 @@ TEST(Animator, Controller_Set_In_Code_After_Creation_Is_Read_At_Start) {
     test::Step_Frames(world, 2, 0.25f);
     EXPECT_EQ(animator.Current_State(), "Swing");
     Expect_Near(engine::Euler_From_Quat(rig.Transform().Find("Arm")->Local_Rotation()), {90, 0, 0}, 0.05f);
+}
+
+// Reading an animator's fields (a copy, the live watch's list of files) before its creation
+// wiped the file the scene gave it, so it played nothing once activated.
+TEST(Animator, Fields_Read_Before_Creation_Keep_The_Scene_File) {
+    test::Quiet_Log quiet;
+    engine::World world{test::Test_Options()};
+    world.Begin_Batch();
+    const engine::Scene_Result r = world.Load_Scene_Now("Animator_Rig");
+    ASSERT_TRUE(r.Ok) << r.Error;
+    engine::Object* rig = world.Find_Path(r.Handle, "Rig");
+    rig->Set_Active(false);
+    world.End_Batch();
+    engine::Object& copy = engine::Copy_Object(*rig, nullptr);
+    rig->Set_Active(true);
+    copy.Set_Active(true);
+    world.Step(0.1f);
+    EXPECT_EQ(rig->Get_Component<engine::Animator>()->Current_State(), "Swing");
+    EXPECT_EQ(copy.Get_Component<engine::Animator>()->Current_State(), "Swing");
 }
 
 TEST(Animator, Missing_File_Is_A_Load_Error_Naming_Object_And_Field) {
