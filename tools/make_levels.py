@@ -212,7 +212,7 @@ LEVELS = [
     },
     {   # the desert: a slalom of spinners, each leaving one side open with balls in it
         "name": "Level_6", "palette": "desert", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
-        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 5, -4], "trap_cost": 1.2, "reprise": 6,
+        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 5, -4], "trap_cost": 1.1, "reprise": 6,
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
             ("zigzag", "red", 16, 2.2),
@@ -230,7 +230,7 @@ LEVELS = [
     },
     {   # the first moving gate, and a split road: one side three times as rich as the other
         "name": "Level_7", "palette": "desert", "walk_speed": 11.5, "spacing": 1.8, "gap": 4.5,
-        "enemy": "prefabs/Enemy_2.json", "sways": [5, -5, 4], "trap_cost": 1.2, "reprise": 6,
+        "enemy": "prefabs/Enemy_2.json", "sways": [5, -5, 4], "trap_cost": 1.1, "reprise": 6,
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
             ("zigzag", "red", 16, 2.4),
@@ -248,7 +248,7 @@ LEVELS = [
     },
     {   # coins along the kerb, where the spinner cannot reach
         "name": "Level_8", "palette": "desert", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.2,
-        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 4, -5], "trap_cost": 1.3, "reprise": 7,
+        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 4, -5], "trap_cost": 1.15, "reprise": 7,
         "trap_fields": {"ball": {"Animate_Speed": 2.5}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -267,7 +267,7 @@ LEVELS = [
     },
     {   # red balls behind the gates: evolving means going through the opening
         "name": "Level_9", "palette": "desert", "walk_speed": 12.0, "spacing": 1.8, "gap": 4.2,
-        "enemy": "prefabs/Enemy_2.json", "sways": [5, -5, 5], "trap_cost": 1.3, "reprise": 7,
+        "enemy": "prefabs/Enemy_2.json", "sways": [5, -5, 5], "trap_cost": 1.15, "reprise": 7,
         "trap_fields": {"ball": {"Animate_Speed": 2.8}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -286,7 +286,7 @@ LEVELS = [
     },
     {   # the desert's last: every pattern so far, closer together
         "name": "Level_10", "palette": "desert", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
-        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 5, -5], "trap_cost": 1.4, "reprise": 8,
+        "enemy": "prefabs/Enemy_2.json", "sways": [-5, 5, -5], "trap_cost": 1.2, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 2.8}, "gate": {"Slide_Speed": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -306,7 +306,7 @@ LEVELS = [
     },
     {   # the snow: gates one after another, their openings out of step
         "name": "Level_11", "palette": "snow", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
-        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.4, "reprise": 8,
+        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.2, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 2.9}, "gate": {"Slide_Speed": 2.4, "Gap_Width": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -326,7 +326,7 @@ LEVELS = [
     },
     {   # hammers both ways in a slalom: the way through comes and goes
         "name": "Level_12", "palette": "snow", "walk_speed": 12.5, "spacing": 1.8, "gap": 4.0,
-        "enemy": "prefabs/Enemy_3.json", "sways": [-5, 5, -4], "trap_cost": 1.5, "reprise": 8,
+        "enemy": "prefabs/Enemy_3.json", "sways": [-5, 5, -4], "trap_cost": 1.25, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 3.0}, "gate": {"Slide_Speed": 2.6, "Gap_Width": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -345,7 +345,7 @@ LEVELS = [
     },
     {   # long slaloms, the balls on the open side only
         "name": "Level_13", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.8,
-        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.5, "reprise": 8,
+        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.25, "reprise": 8,
         "trap_fields": {"ball": {"Animate_Speed": 3.0}, "gate": {"Slide_Speed": 2.6, "Gap_Width": 2.4}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -364,7 +364,7 @@ LEVELS = [
     },
     {   # the balls swing fast and the gates open narrower
         "name": "Level_14", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.8,
-        "enemy": "prefabs/Enemy_3.json", "sways": [-5, 5, -5], "trap_cost": 1.6, "reprise": 9,
+        "enemy": "prefabs/Enemy_3.json", "sways": [-5, 5, -5], "trap_cost": 1.3, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.2}, "gate": {"Slide_Speed": 2.8, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -384,7 +384,7 @@ LEVELS = [
     },
     {   # the snow's last: a trap in every stretch, the richest side always guarded
         "name": "Level_15", "palette": "snow", "walk_speed": 13.0, "spacing": 1.8, "gap": 3.6,
-        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.6, "reprise": 9,
+        "enemy": "prefabs/Enemy_3.json", "sways": [5, -5, 5], "trap_cost": 1.3, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.2}, "gate": {"Slide_Speed": 2.8, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -404,7 +404,7 @@ LEVELS = [
     },
     {   # the lava: faster still, and the traps cost nearly twice what they did in the meadow
         "name": "Level_16", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.6,
-        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.7, "reprise": 9,
+        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.35, "reprise": 9,
         "trap_fields": {"ball": {"Animate_Speed": 3.3}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -425,7 +425,7 @@ LEVELS = [
     },
     {   # a gate in front of every red run
         "name": "Level_17", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.5,
-        "enemy": "prefabs/Enemy_4.json", "sways": [5, -5, 5], "trap_cost": 1.8, "reprise": 10,
+        "enemy": "prefabs/Enemy_4.json", "sways": [5, -5, 5], "trap_cost": 1.4, "reprise": 10,
         "trap_fields": {"ball": {"Animate_Speed": 3.4}, "gate": {"Slide_Speed": 3.0, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -445,7 +445,7 @@ LEVELS = [
     },
     {   # hammers both ways and swinging balls between them
         "name": "Level_18", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.5,
-        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.8, "reprise": 10,
+        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.4, "reprise": 10,
         "trap_fields": {"ball": {"Animate_Speed": 3.4}, "gate": {"Slide_Speed": 3.2, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -466,7 +466,7 @@ LEVELS = [
     },
     {   # the narrowest openings and the costliest traps
         "name": "Level_19", "palette": "lava", "walk_speed": 13.5, "spacing": 1.8, "gap": 3.4,
-        "enemy": "prefabs/Enemy_4.json", "sways": [5, -5, 5], "trap_cost": 1.9, "reprise": 10,
+        "enemy": "prefabs/Enemy_4.json", "sways": [5, -5, 5], "trap_cost": 1.45, "reprise": 10,
         "trap_fields": {"ball": {"Animate_Speed": 3.5}, "gate": {"Slide_Speed": 3.2, "Gap_Width": 2.2}},
         "patterns": [
             ("line", "blue", 12, [-2, 0, 2]),
@@ -486,7 +486,7 @@ LEVELS = [
     },
     {   # the last: everything at once, at the fastest pace
         "name": "Level_20", "palette": "lava", "walk_speed": 14.0, "spacing": 1.8, "gap": 3.4,
-        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 2.0, "reprise": 11,
+        "enemy": "prefabs/Enemy_4.json", "sways": [-5, 5, -5], "trap_cost": 1.5, "reprise": 11,
         "trap_fields": {"ball": {"Animate_Speed": 3.6}, "gate": {"Slide_Speed": 3.4, "Gap_Width": 2.0}},
         "patterns": [
             ("line", "blue", 12, [-1.5, 0, 1.5]),
@@ -779,7 +779,7 @@ DUEL_TAPS = 4.0
 DUEL_SECONDS = 6.5
 ENEMY_PERIOD = 1.0
 # The balls are what the QA bot at full skill carries there at 3 taps a second.
-DUEL_BALLS = [228, 270, 304, 251, 294, 303, 191, 284, 203, 281, 182, 262, 271, 264, 244, 192, 245, 289, 268, 286]
+DUEL_BALLS = [228, 270, 304, 251, 294, 303, 192, 288, 208, 286, 185, 268, 278, 272, 254, 202, 259, 307, 282, 301]
 # The balance climbs quickly over the first levels, then flattens: a slow tapper loses early on,
 # and three taps a second still win the last level in under twenty seconds.
 DUELS = {f"Level_{i + 1}": {"balls": balls, "balance": round(1.8 + 0.6 * (1 - math.exp(-i / 4)), 2)}
