@@ -629,7 +629,7 @@ def track_points(level):
     if "points" in level:
         return level["points"]
     _, end = lay_out_along(level)
-    length = math.ceil(end + END_CLEAR + level.get("slack", TRACK_SLACK))
+    length = math.ceil(end + END_CLEAR + TRACK_SLACK)
     first, last = STRAIGHT_START, length - STRAIGHT_END
     sways = level["sways"]
     # A short track bends its sways in less room: they shrink until the turns stay gentle.
@@ -778,7 +778,8 @@ DUEL_DEPTH_PER_BALL = 0.005
 DUEL_TAPS = 4.0
 DUEL_SECONDS = 6.5
 ENEMY_PERIOD = 1.0
-# The balls are what the QA bot at full skill carries there at 3 taps a second.
+# The balls the QA bot at full skill carries on each level (`runner --level NAME --bot`, its row's
+# blue balls): measure them again after changing a level's items or traps.
 DUEL_BALLS = [228, 270, 304, 251, 294, 303, 192, 288, 208, 286, 185, 268, 278, 272, 254, 202, 259, 307, 282, 301]
 # The balance climbs quickly over the first levels, then flattens: a slow tapper loses early on,
 # and three taps a second still win the last level in under twenty seconds.
