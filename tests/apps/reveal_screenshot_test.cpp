@@ -89,7 +89,7 @@ TEST_F(Reveal_Shots, EachGroupOfTheRevealIsDrawnAsAPlayerSeesIt) {
     screen.Claim_Clicked();
     const engine::Image_Data video = Reveal(Item("Trail_Rainbow"), 1, "reveal_video");
     screen.Skip_Clicked();
-    const engine::Image_Data buy = Reveal(Item("Skin_Ninja"), 3, "reveal_buy");
+    const engine::Image_Data buy = Reveal(Item("Skin_Ninja"), Item("Skin_Ninja").Unlock_Level, "reveal_buy");
     screen.Skip_Clicked();
     Step(2);
     const engine::Image_Data after = Shot("reveal_closed");

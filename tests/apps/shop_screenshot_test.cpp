@@ -94,8 +94,8 @@ class Shop_Shots : public ::testing::Test {
 
 TEST_F(Shop_Shots, EveryStateViewOnOneScreenThenTheListScrolledToItsEnd) {
     // Trail_Fire bought out of sight displaces Trail_Default, which shows as owned.
-    Quorv::Game_Control->Coins = 1000;
     ASSERT_TRUE(Item("Trail_Fire") && Item("Trail_Fire")->State == Shop_Item::e_Item_State::Buyable);
+    Quorv::Game_Control->Coins = Item("Trail_Fire")->Price;
     for (int i = 0;
          i < 4 && !test::On_Screen(*world_, test::Shop_Button_For(*shop_, "Trail_Fire")->Game_Object()); ++i)
         test::Drag_List(*world_, *shop_, -500.0f);

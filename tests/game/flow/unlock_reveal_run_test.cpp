@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -17,6 +19,7 @@
 #include "game/core/game_control.h"
 #include "game/core/quorv.h"
 #include "game/input/bot_player.h"
+#include "game/shop/achievement_control.h"
 #include "game/shop/achievement_show_screen.h"
 #include "game/shop/shop_item.h"
 #include "game/ui/delay_show_element.h"
@@ -76,22 +79,38 @@ TEST(Unlock_Reveal_Run, EachCompletedLevelGoesThroughItsRevealToTheNextLevelAndI
     const UI_Control& ui = *Quorv::UI_Control;
     const Achievement_Show_Screen& reveal = *ui.Achievement_Show_Screen;
 
-    // The main scene's table: the cap at 0, the rainbow trail at 1, the ninja skin at 3.
+    // What each level reveals comes from the main scene's table, played up to the first level
+    // whose reward is sold for coins, so a free, a video and a coin reveal are all gone through.
     struct Level {
-        const char* scene;
-        const char* item;  // revealed after it; empty: none
+        std::string scene;
+        std::string item;  // revealed after it; empty: none
         Group group;
         State after;  // the item's state once the bot has gone on
     };
-    const Level levels[] = {
-        {"Level_1", "Hat_Cap", Group::Free, State::In_Use},
-        {"Level_2", "Trail_Rainbow", Group::Video, State::RV_Locked},
-        {"Level_3", "", Group::None, State::Locked},
-        {"Level_4", "Skin_Ninja", Group::Buy, State::Buyable},
-    };
+    const std::vector<Unlock_Info>& table = Quorv::Achievement_Control->Achievements;
+    int last = -1;
+    for (const Unlock_Info& row : table)
+        if (!row.Shop_Item->Watch_Ads && row.Shop_Item->Price > 0 && (last < 0 || row.Unlock_Level < last))
+            last = row.Unlock_Level;
+    ASSERT_GE(last, 0) << "the table has a coin item";
+    std::vector<Level> levels;
+    for (int i = 0; i <= last; ++i) {
+        Level l{"Level_" + std::to_string(i + 1), "", Group::None, State::Locked};
+        for (const Unlock_Info& row : table) {
+            if (row.Unlock_Level != i) continue;
+            const Shop_Item& it = *row.Shop_Item;
+            l.item = it.Item_Name();
+            l.group = it.Watch_Ads ? Group::Video : it.Price > 0 ? Group::Buy : Group::Free;
+            l.after = it.Watch_Ads ? State::RV_Locked : it.Price > 0 ? State::Buyable : State::In_Use;
+            break;  // the first row due is the one presented
+        }
+        levels.push_back(l);
+    }
+    ASSERT_TRUE(std::ranges::any_of(levels, [](const Level& l) { return l.group == Group::Free; }));
+    ASSERT_TRUE(std::ranges::any_of(levels, [](const Level& l) { return l.group == Group::Video; }));
     const auto step = [&] { world->Step(1.0f / 60.0f); };
-    for (int i = 0; i < 4; ++i) {
-        const Level& l = levels[i];
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+        const Level& l = levels[static_cast<std::size_t>(i)];
         SCOPED_TRACE(l.scene);
         for (int f = 0; f < 20000 && !Shown(ui.Level_Completed_Screen); ++f) step();
         ASSERT_TRUE(Shown(ui.Level_Completed_Screen)) << "the bot did not win the level";
@@ -141,14 +160,14 @@ TEST(Unlock_Reveal_Run, EachCompletedLevelGoesThroughItsRevealToTheNextLevelAndI
         EXPECT_EQ(gc.Current_Level_Index, i + 1);
         const Store store = Read_Store(data);
         EXPECT_EQ(store.Level_Index, i + 1);
-        if (*l.item) {
+        if (!l.item.empty()) {
             EXPECT_EQ(Saved_State(store, l.item), static_cast<int>(l.after));
         }
         ASSERT_EQ(bot.Levels_Ended(), i + 1);
         EXPECT_EQ(bot.Rows()[i].Unlocked_Item, l.item);
         EXPECT_EQ(bot.Rows()[i].Result, "completed");
     }
-    // The finger never asked for a video nor bought: the video item waits, the skin is for sale.
+    // The finger never asked for a video nor bought: the video item waits, the coin item is for sale.
     int rewarded_requests = 0;
     for (const engine::Analytics_Event& e : engine::Analytics::Of(*world).Recorded())
         rewarded_requests += e.Kind == engine::Analytics_Event_Kind::Ad &&

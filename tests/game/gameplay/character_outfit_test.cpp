@@ -295,6 +295,8 @@ TEST_F(Character_Outfit_Test, APreviewWearsTheItemOverTheInUseSet) {
         {"Trail_Rainbow", "Skin_Blue", "Hat_Crown", "Trail_Rainbow"},
         {"Costume_Wizard", "Costume_Wizard", "Costume_Wizard", "Costume_Wizard"},
     };
+    std::vector<State> before;
+    for (const auto& c : cases) before.push_back(Item(c.item).State);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         home->Preview_Item(Item(c.item));
@@ -303,8 +305,10 @@ TEST_F(Character_Outfit_Test, APreviewWearsTheItemOverTheInUseSet) {
         EXPECT_EQ(Look_Name(*home, home->Worn_Trail()), c.trail);
     }
     EXPECT_EQ(shop_->Get_Save_Data(), saved);
+    // Not even a locked item is had by being tried on.
     EXPECT_EQ(Item("Skin_Ninja").State, State::Level_Locked);
-    EXPECT_EQ(Item("Costume_Wizard").State, State::RV_Locked);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Item(cases[i].item).State, before[i]) << cases[i].item;
     // A notice while previewing keeps the preview on top.
     Put_On("Trail_Fire");
     EXPECT_EQ(Look_Name(*home, home->Worn_Skin()), "Costume_Wizard");

@@ -131,7 +131,7 @@ class Reveal : public ::testing::Test {
 }  // namespace
 
 TEST_F(Reveal, ALevelWithNothingDueEndsTheStepAtOnceWithNoPanelSoundOrHaptic) {
-    Only_Due(Item("Hat_Crown"), 0);  // due at 6
+    Only_Due(Item("Hat_Crown"), 0);  // due at a later level
     Unlock();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(Shown());
@@ -180,7 +180,7 @@ TEST_F(Reveal, TheGroupAndTextFollowHowTheItemCanNowBeHad) {
         ninja.Watch_Ads = c.watch_ads;
         ninja.Price = c.price;
         ninja.Image.Path = c.image;
-        Only_Due(ninja, 3);
+        Only_Due(ninja, ninja.Unlock_Level);
         completions = 0;
         Unlock();
         ASSERT_TRUE(Shown());
@@ -301,12 +301,13 @@ TEST_F(Reveal, AVideoThatPaysWhileThePanelIsUpEndsTheStepWithTheItemInUse) {
 }
 
 TEST_F(Reveal, BuyNowWithEnoughCoinsOrAfterTheCoinOfferEndsTheStepOnce) {
-    Shop_Item& ninja = Item("Skin_Ninja");  // 300 coins
+    Shop_Item& ninja = Item("Skin_Ninja");
     Not_Enough_Coins_Popup& offer = *Quorv::UI_Control->Not_Enough_Coins_Popup_Control;
+    ASSERT_GT(ninja.Price, 0) << "a coin item";
 
     // Enough coins: bought inside the press.
-    Only_Due(ninja, 3);
-    gc->Coins = 350;
+    Only_Due(ninja, ninja.Unlock_Level);
+    gc->Coins = ninja.Price + 50;
     Unlock();
     screen->Buy_Now_Clicked();
     EXPECT_EQ(completions, 1);
@@ -319,7 +320,7 @@ TEST_F(Reveal, BuyNowWithEnoughCoinsOrAfterTheCoinOfferEndsTheStepOnce) {
 
     // Too few: the coin offer opens over the panel; its video (ads off: at once) pays the price,
     // the purchase goes through and the wallet ends where it began.
-    Only_Due(ninja, 3);
+    Only_Due(ninja, ninja.Unlock_Level);
     gc->Coins = 0;
     Unlock();
     screen->Buy_Now_Clicked();
@@ -337,7 +338,8 @@ TEST_F(Reveal, BuyNowWithEnoughCoinsOrAfterTheCoinOfferEndsTheStepOnce) {
 TEST_F(Reveal, APurchaseShortOfCoinsWhoseOfferIsClosedLeavesOnlyBySkip) {
     Shop_Item& ninja = Item("Skin_Ninja");
     Not_Enough_Coins_Popup& offer = *Quorv::UI_Control->Not_Enough_Coins_Popup_Control;
-    Only_Due(ninja, 3);
+    ASSERT_GT(ninja.Price, 10);
+    Only_Due(ninja, ninja.Unlock_Level);
     gc->Coins = 10;
     Unlock();
     screen->Buy_Now_Clicked();

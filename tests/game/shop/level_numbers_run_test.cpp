@@ -3,11 +3,13 @@
 // after which the reward really comes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -85,7 +87,8 @@ TEST(Level_Numbers_Run, EveryNumberShownForARewardNamesTheLevelWhoseCompletionBr
         test::Tap(w, card->Game_Object());
         rewards[name] = {card->Unlock_Level->Text(), ui.Message_Popup_Control->Message_Text->Text(), "", ""};
     }
-    ASSERT_EQ(rewards.size(), 4u);
+    const std::vector<Unlock_Info>& table = Quorv::Achievement_Control->Achievements;
+    ASSERT_EQ(rewards.size(), table.size()) << "each row its own item";
     test::Tap(w, *w.Find_Path(w.Main_Scene(), "Shop_UI/Shop_Screen/Close_Button"));
     ASSERT_FALSE(Shown(&shop));
 
@@ -107,11 +110,12 @@ TEST(Level_Numbers_Run, EveryNumberShownForARewardNamesTheLevelWhoseCompletionBr
     ASSERT_TRUE(gc.Playing && gc.Current_Level_Index == 2) << "the bot did not reach the third level";
     EXPECT_EQ(hud.Level_Text->Text(), "LEVEL 3");
 
-    // The main scene's table: the cap after the first level, the rainbow trail after the second,
-    // the ninja skin after the fourth, the crown after the seventh.
-    const std::map<std::string, int> due_after{
-        {"Hat_Cap", 1}, {"Trail_Rainbow", 2}, {"Skin_Ninja", 4}, {"Hat_Crown", 7}};
-    for (const auto& [name, level] : due_after) {
+    // The table's index counts from 0: a row of index i comes after the HUD's level i + 1.
+    ASSERT_TRUE(std::ranges::any_of(table, [](const Unlock_Info& row) { return row.Unlock_Level >= 2; }))
+        << "a reward still ahead is checked too";
+    for (const Unlock_Info& row : table) {
+        const std::string name = row.Shop_Item->Item_Name();
+        const int level = row.Unlock_Level + 1;
         SCOPED_TRACE(name);
         const Reward& r = rewards[name];
         const std::string n = std::to_string(level);

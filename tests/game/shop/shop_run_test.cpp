@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,6 +44,13 @@ std::unique_ptr<test::Headless_World> Start_Run(const fs::path& data) {
 
 bool Shown(const engine::Component* c) {
     return c && c->Game_Object().Active_In_Hierarchy();
+}
+
+int Price_Of(std::string_view name) {
+    for (const Shop_Item* item : Quorv::Shop_Control->Shop_Items())
+        if (item->Item_Name() == name) return item->Price;
+    ADD_FAILURE() << "no item " << name;
+    return 0;
 }
 
 State State_Of(std::string_view name) {
@@ -92,7 +100,11 @@ TEST(Shop_Run, BuyWithCoinsAndThroughTheOfferThenCloseSavesTheStatesAndTheNextRu
 
         // Enough coins: one tap buys and puts in use, and takes the group mate out of use.
         Game_Control& gc = *Quorv::Game_Control;
-        gc.Coins = 170;
+        std::map<std::string, int> saved_state;  // as the scene starts them; the purchases change four
+        for (const Shop_Item* item : Quorv::Shop_Control->Shop_Items())
+            saved_state[item->Item_Name()] = static_cast<int>(item->State);
+        gc.Coins = Price_Of("Skin_Blue") + 20;
+        ASSERT_GT(Price_Of("Trail_Fire"), 20) << "the second item costs more than is left";
         ASSERT_EQ(State_Of("Skin_Blue"), State::Buyable);
         ASSERT_TRUE(Scroll_To(w, *shop, "Skin_Blue"));
         test::Tap(w, test::Shop_Button_For(*shop, "Skin_Blue")->Game_Object());
@@ -130,18 +142,17 @@ TEST(Shop_Run, BuyWithCoinsAndThroughTheOfferThenCloseSavesTheStatesAndTheNextRu
         w.Step(1.0f / 60);  // the store writes at the end of a frame
         std::ifstream in(data.Path() / "prefs.json");
         const nlohmann::json prefs = nlohmann::json::parse(in);
-        EXPECT_EQ(prefs.at("Shop_Data").get<std::string>(),
-                  R"({"Shop_Items":[)"
-                  R"({"Item_Name":"Skin_Default","Item_State":4},)"
-                  R"({"Item_Name":"Skin_Blue","Item_State":5},)"
-                  R"({"Item_Name":"Skin_Gold","Item_State":2},)"
-                  R"({"Item_Name":"Skin_Ninja","Item_State":1},)"
-                  R"({"Item_Name":"Trail_Default","Item_State":4},)"
-                  R"({"Item_Name":"Trail_Fire","Item_State":5},)"
-                  R"({"Item_Name":"Trail_Rainbow","Item_State":1},)"
-                  R"({"Item_Name":"Costume_Wizard","Item_State":2},)"
-                  R"({"Item_Name":"Hat_Cap","Item_State":1},)"
-                  R"({"Item_Name":"Hat_Crown","Item_State":1}]})");
+        saved_state["Skin_Default"] = saved_state["Trail_Default"] = 4;
+        saved_state["Skin_Blue"] = saved_state["Trail_Fire"] = 5;
+        std::string expected = R"({"Shop_Items":[)";
+        for (const char* name : {"Skin_Default", "Skin_Blue", "Skin_Gold", "Skin_Ninja", "Trail_Default",
+                                 "Trail_Fire", "Trail_Rainbow", "Costume_Wizard", "Hat_Cap", "Hat_Crown"}) {
+            if (expected.back() == '}') expected += ',';
+            expected += R"({"Item_Name":")" + std::string(name) + R"(","Item_State":)" +
+                        std::to_string(saved_state.at(name)) + "}";
+        }
+        expected += "]}";
+        EXPECT_EQ(prefs.at("Shop_Data").get<std::string>(), expected);
         EXPECT_EQ(prefs.at("Coins").get<int>(), 20);
         EXPECT_EQ(prefs.at("Save_Data_Version").get<int>(), 1);
 
