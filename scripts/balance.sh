@@ -8,7 +8,7 @@
 #   scripts/balance.sh
 #
 # The runner is $RUNNER, else build/runner (built, with its tree configured, when missing).
-# BALANCE_SKILLS (default "0 0.5 1"), BALANCE_TAPS ("1.5 3 6"), BALANCE_SEEDS ("1"),
+# BALANCE_SKILLS (default "0 0.5 1"), BALANCE_TAPS ("1.5 3 6"), BALANCE_SEEDS ("1 2 3"),
 # BALANCE_JOBS (runners at once, default 5: more than about ten at once ran out of memory here),
 # BALANCE_ASSETS (the assets folder, default assets/) and BALANCE_OUT (build/balance) change what
 # is played and where it goes. Each run's rows and log are kept under BALANCE_OUT/runs/.
@@ -31,7 +31,7 @@ export BALANCE_ASSETS="${BALANCE_ASSETS:-$root/assets}"
 export BALANCE_OUT="${BALANCE_OUT:-$root/build/balance}"
 skills="${BALANCE_SKILLS:-0 0.5 1}"
 taps="${BALANCE_TAPS:-1.5 3 6}"
-seeds="${BALANCE_SEEDS:-1}"
+seeds="${BALANCE_SEEDS:-1 2 3}"
 jobs="${BALANCE_JOBS:-5}"
 export RUNNER="${RUNNER:-$root/build/runner}"
 if [ ! -x "$RUNNER" ]; then
