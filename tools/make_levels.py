@@ -993,9 +993,11 @@ def build(index, level, quiet=False):
         obj("Scenery", children=scenery(index, curve, palette, ARENA_LENGTH, ARENA_WIDTH)),
     ] + finale(ex, ez, palette, enemy_push, enemy,
                enemy_weights(index, level["name"], enemy, counts["blue"])) + [
-        # The duel is seen from behind and to the right; the finish view looks down the row
-        # of multiplier zones from behind the enemy, where its trail of the flight begins.
-        pose_camera("Final_Camera", (ex + 4.0, 7.5, ez - 10.0), (ex - 0.6, 1.0, ez + 5.0), 60),
+        # The duel is seen from behind and to the right, far back enough and turned left enough that
+        # the last stage, fallen with its arms spread after a lost duel, stays in a 9:16 picture.
+        # The finish view looks down the row of multiplier zones from behind the enemy, where its
+        # trail of the flight begins.
+        pose_camera("Final_Camera", (ex + 4.0, 7.5, ez - 11.5), (ex - 1.2, 1.0, ez + 5.0), 60),
         pose_camera("Level_Finish_Camera", (ex, 8.0, ez + ENEMY_GAP - 15.0), (ex, 0.5, ez + ENEMY_GAP + 4.0), 60),
     ]
     seconds = curve.length / level["walk_speed"]

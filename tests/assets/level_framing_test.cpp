@@ -228,4 +228,85 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Level_Framing,
                                             ::testing::Values(Tablet, Phone, Tall)),
                          Name);
 
+// The duel's view is one pose for every level: the last stage's runner, steered hard to the
+// side when it arrives, shooting and then fallen with its arms spread after a lost duel, stays
+// in that view on a phone's and a tall phone's screen, bare-headed and in the tallest hats.
+// Whatever a level holds on the way, this is the biggest the runner gets at the end.
+class Duel_Framing : public ::testing::TestWithParam<std::tuple<Aspect, const char*>> {};
+
+TEST_P(Duel_Framing, TheLastStageRunnerStaysInThePictureThroughItsFall) {
+    Quorv::Clear();
+    const auto& [aspect, hat] = GetParam();
+    test::Headless_World world(test::Test_Options(RUNNER_SOURCE_ASSETS_DIR));
+    engine::Screen& screen = engine::Screen::Of(world);
+    screen.Width = aspect.Width;
+    screen.Height = aspect.Height;
+    ASSERT_TRUE(world.Load_Scene_Now("Main").Ok);
+    Game_Control& game = *Quorv::Game_Control;
+    for (int frame = 0; frame < 3000 && !game.Playing; ++frame) world.Step(1.0f / 60.0f);
+    ASSERT_TRUE(game.Playing);
+    Player_Control& player = *Quorv::Player_Control;
+    for (int i = 0; i < 2; ++i) {
+        for (int ball = 0; ball < 100; ++ball) game.Earn_RedBall(1);  // a stage's worth, and more
+        player.Evolve_Progress->Evolving_Progress();
+        for (int frame = 0; frame < 70; ++frame)
+            world.Step(1.0f / 60.0f);  // the new model shows after a second
+    }
+    player.Current_Position = player.Total_Level_Spline_Length - 4.0f;  // a few frames short of the end
+
+    engine::Object& character = player.Character_Control->Game_Object();
+    std::vector<engine::Mesh_Renderer*> meshes;
+    character.Get_Components_In_Children(meshes, true);
+    for (engine::Mesh_Renderer* mesh : meshes)
+        for (engine::Transform* t = &mesh->Transform(); t; t = t->Parent())
+            if (t->Owner().Name() == hat && mesh->Game_Object().Path().find("/Model_2/") != std::string::npos)
+                t->Owner().Set_Active(true);
+    const float ratio = static_cast<float>(aspect.Width) / static_cast<float>(aspect.Height);
+    float worst = 0.0f;
+    std::string where;
+    int after_end = 0;
+    for (int frame = 0; frame < 600 && after_end < 150; ++frame) {
+        if (!player.Is_Player_Reach_Final_Fight) {
+            engine::Transform& t = player.Character_Control->Transform();
+            t.Set_Local_Position(vec3(-3.0f, t.Local_Position().y, 0.0f));
+        } else if (++after_end == 60) {
+            player.Character_Control->Play_Death_Animation();  // as a lost duel does
+        }
+        world.Step(1.0f / 60.0f);
+        const engine::Camera* camera = engine::Camera::Main(world);
+        ASSERT_NE(camera, nullptr);
+        const glm::mat4 view_proj = camera->Projection_Matrix(ratio) * camera->View_Matrix();
+        for (engine::Mesh_Renderer* mesh : meshes) {
+            if (!mesh->Is_Live() || !mesh->Mesh_Source()) continue;
+            const glm::mat4 m = view_proj * mesh->Transform().World_From_Local();
+            for (const vec3& p : mesh->Mesh_Source()->Positions) {
+                const glm::vec4 clip = m * glm::vec4(p, 1.0f);
+                const float reach =
+                    clip.w <= 0.0f ? 1e9f : std::max(std::abs(clip.x / clip.w), std::abs(clip.y / clip.w));
+                if (reach > worst) {
+                    worst = reach;
+                    where = mesh->Game_Object().Path() + " at frame " + std::to_string(after_end) +
+                            " of the duel";
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(player.Is_Player_Reach_Final_Fight);
+    EXPECT_TRUE(std::any_of(meshes.begin(), meshes.end(), [](engine::Mesh_Renderer* m) {
+        return m->Is_Live() && m->Game_Object().Path().find("/Model_2/") != std::string::npos;
+    })) << "the runner is not at its last stage";
+    // A tenth of the picture's half width spare, as the run's follow view keeps.
+    EXPECT_LE(worst, 0.9f) << aspect.Name << " " << hat << ": " << where;
+    Quorv::Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Duel_Framing,
+                         ::testing::Combine(::testing::Values(Phone, Tall),
+                                            ::testing::Values("", "Crown", "Wizard_Hat")),
+                         [](const ::testing::TestParamInfo<std::tuple<Aspect, const char*>>& info) {
+                             const std::string hat = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).Name) + "_" +
+                                    (hat.empty() ? "Bare" : hat);
+                         });
+
 }  // namespace
