@@ -10,9 +10,12 @@
 # A headless bot plays a level in about a tenth of a second, so kills between 0.05 and 1.5 s land
 # in every state of the game: loading, playing, the result screens, and the save itself. After each
 # kill a one-frame run on the same folder must exit 0 with no line from the store (a store it had
-# to set aside or recover prints one), and prefs.json must hold the index of the last
-# "Game Data Saved!" (the index after the level of the bot row before it), never a smaller one;
-# or, when the kill came after a level's write but before its message, that level's save.
+# to set aside or recover prints one), and prefs.json must be whole and hold at least the level
+# index of the last "Game Data Saved!". A level's save is written and reported before its bot row,
+# so that index is read from the row after the message: the level after a completed one, the same
+# level after a loss; with no row after it (or no message in the run), the level being played.
+# The store may be one level ahead of that: a kill after a completed level's write and before its
+# row. Never more, and never behind the store the run started from.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kills="${1:-20}"
@@ -53,11 +56,9 @@ stored_index() {
   sed -n 's/^ *"Current_Level_Index": *\(-\{0,1\}[0-9]\{1,\}\),\{0,1\}$/\1/p' "$data/prefs.json"
 }
 
-expected=""     # the index last reported saved; none before the first save
-pending=-
-previous=""
+before=""       # the stored index the next run starts from; none before the first save
 levels_seen=0
-unreported=0    # kills that came between a save's write and its message
+ahead=0         # kills that found a level's save on disk before its bot row
 start=$(date +%s.%N)
 for ((i = 1; i <= kills; i++)); do
   ms=$((50 + RANDOM % 1451))
@@ -71,15 +72,18 @@ for ((i = 1; i <= kills; i++)); do
   fi
   wait "$pid" 2>/dev/null || true
 
-  # "bot: level K | ..." ends level K; the save after a completed one stores K + 1. A kill between
-  # the write and its message leaves a completed level whose save is on disk but not reported:
-  # then the store may hold either index.
-  read -r saved pending < <(awk '
-    /^bot: level [0-9]+ / { level = $3; pending = ($0 ~ /\| completed \|/) ? level + 1 : "-" }
-    /^Game Data Saved!$/ { saved = level + 1; pending = "-" }
-    END { print (saved == "" ? "-" : saved), (pending == "" ? "-" : pending) }' "$work/run.log")
+  # "bot: level K | ... | completed |" ends level K and the next level is K + 1; a lost level is
+  # played again. least: what the last reported save holds; playing: the level at the kill.
+  read -r least playing < <(awk -v start="${before:-0}" -v stored="${before:+1}" '
+    BEGIN { playing = start; least = stored ? start : "-"; reported = 0 }
+    /^bot: level [0-9]+ / {
+      playing = ($0 ~ /\| completed \|/) ? $3 + 1 : $3 + 0
+      if (reported) least = playing
+      reported = 0
+    }
+    /^Game Data Saved!$/ { least = playing; reported = 1 }
+    END { print least, playing }' "$work/run.log")
   levels_seen=$((levels_seen + $(grep -c '^bot: level ' "$work/run.log" || true)))
-  if [ "$saved" != - ]; then expected="$saved"; fi
 
   rm -f "$work/check.log"
   if ! "$runner" --headless --frames 1 --data-dir "$data" >"$work/check.log" 2>&1; then
@@ -91,27 +95,37 @@ for ((i = 1; i <= kills; i++)); do
   if compgen -G "$data/prefs.json*.corrupt-*" >/dev/null; then
     fail "$i" "a store file was set aside as unreadable"
   fi
-  if [ -z "$expected" ]; then
-    continue  # nothing saved yet; the store may not exist
+  if [ ! -e "$data/prefs.json" ]; then
+    if [ "$least" = - ]; then continue; fi  # nothing saved yet
+    fail "$i" "prefs.json is missing after a save"
   fi
   if [ ! -f "$data/prefs.json" ]; then
-    fail "$i" "prefs.json is missing after a save"
+    fail "$i" "prefs.json is not a plain file"
   fi
   if command -v jq >/dev/null && ! jq -e 'type == "object"' "$data/prefs.json" >/dev/null; then
     fail "$i" "prefs.json is not a JSON object"
   fi
   index="$(stored_index)"
-  if [ -n "$previous" ] && [ "${index:-0}" -lt "$previous" ] 2>/dev/null; then
-    fail "$i" "the level index went back from $previous to ${index:-none}"
+  if ! [[ "$index" =~ ^[0-9]+$ ]]; then
+    fail "$i" "prefs.json holds no level index (kill at ${delay} s)"
   fi
-  if [ "$index" = "$pending" ]; then
-    expected="$pending"
-    unreported=$((unreported + 1))
-  elif [ "$index" != "$expected" ]; then
-    fail "$i" "prefs.json holds level index ${index:-none}, the last save reported was $expected (kill at ${delay} s)"
+  before="$index"
+  if [ "$least" = - ]; then
+    # Written before any message: the level being played, or the one after it.
+    if [ "$index" -gt $((playing + 1)) ]; then
+      fail "$i" "prefs.json holds level index $index, past the level $playing being played"
+    fi
+    if [ "$index" -gt "$playing" ]; then ahead=$((ahead + 1)); fi
+    continue
   fi
-  previous="$index"
+  if [ "$index" -lt "$least" ]; then
+    fail "$i" "prefs.json holds level index $index, the last save reported holds $least (kill at ${delay} s)"
+  fi
+  if [ "$index" -gt $((playing + 1)) ]; then
+    fail "$i" "prefs.json holds level index $index, past the level $playing being played (kill at ${delay} s)"
+  fi
+  if [ "$index" -gt "$least" ]; then ahead=$((ahead + 1)); fi
 done
 seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN{printf "%.1f", b - a}')
 echo "kill-test: $kills kills survived in $seconds s: $levels_seen levels ended, the store at level index" \
-  "${expected:-0}; $unreported kill(s) came between a save's write and its message"
+  "${before:-0}; $ahead kill(s) found a level's save on disk before its bot row"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -233,12 +234,50 @@ bool Write_All(Store_Files& files, int fd, std::string_view text) {
     return true;
 }
 
-// Writes and syncs a whole file; on failure nothing is left under that name.
-bool Write_Synced(Store_Files& files, const fs::path& path, std::string_view text, std::string& reason) {
-    const int fd = files.Open_For_Write(path.c_str());
-    if (fd < 0) {
-        reason = "cannot create " + Quoted(path) + ": " + Errno_Text();
-        return false;
+// Temporary files get a fresh name each time, made with the create-new call, so whatever sits
+// at an earlier name (a pipe, a link, a folder, a killed run's leftover) is never opened.
+constexpr std::string_view Temp_Tag_Digits = "0123456789abcdef";
+constexpr size_t Temp_Tag_Length = 16;
+
+fs::path Temp_Name(const fs::path& base) {
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string name = base.string() + "-";
+    std::uint64_t bits = random();
+    for (size_t i = 0; i < Temp_Tag_Length; ++i, bits >>= 4) name += Temp_Tag_Digits[bits & 15];
+    return name;
+}
+
+bool Is_Temp_Name(std::string_view name) {
+    const size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != Temp_Tag_Length) return false;
+    if (name.substr(dash + 1).find_first_not_of(Temp_Tag_Digits) != std::string_view::npos) return false;
+    return name.substr(0, dash).ends_with(Preferences::Temp_Suffix);
+}
+
+// attempt(name) makes something at a fresh name beside base; a taken name is passed over.
+// Returns the name, or empty with errno set.
+template <class Try>
+fs::path At_Fresh_Name(const fs::path& base, Try&& attempt) {
+    for (int n = 0; n < 100; ++n) {
+        fs::path name = Temp_Name(base);
+        if (attempt(name)) return name;
+        if (errno != EEXIST) return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// Writes and syncs a whole file at a fresh name beside base; returns the name, or empty with
+// the reason and nothing left behind.
+fs::path Write_Synced(Store_Files& files, const fs::path& base, std::string_view text, std::string& reason) {
+    int fd = -1;
+    const fs::path path = At_Fresh_Name(base, [&](const fs::path& name) {
+        fd = files.Create_New(name.c_str());
+        return fd >= 0;
+    });
+    if (path.empty()) {
+        reason = "cannot create a file beside " + Quoted(base) + ": " + Errno_Text();
+        return {};
     }
     bool ok = true;
     if (!Write_All(files, fd, text)) {
@@ -252,8 +291,9 @@ bool Write_Synced(Store_Files& files, const fs::path& path, std::string_view tex
         ok = false;
         reason = "cannot close " + Quoted(path) + ": " + Errno_Text();
     }
-    if (!ok) files.Unlink(path.c_str());
-    return ok;
+    if (ok) return path;
+    files.Unlink(path.c_str());
+    return {};
 }
 
 std::optional<std::string> Read_Whole_File(const fs::path& path) {
@@ -264,17 +304,18 @@ std::optional<std::string> Read_Whole_File(const fs::path& path) {
     return copy.str();
 }
 
-// A copy of file at staging: a hard link costs nothing; a written copy serves where links are
-// refused.
-bool Stage_Copy(Store_Files& files, const fs::path& file, const fs::path& staging, std::string& reason) {
-    files.Unlink(staging.c_str());
-    if (files.Link(file.c_str(), staging.c_str()) == 0) return true;
+// A copy of file at a fresh name beside base: a hard link costs nothing; a written copy serves
+// where links are refused. Returns the name, or empty with the reason.
+fs::path Stage_Copy(Store_Files& files, const fs::path& file, const fs::path& base, std::string& reason) {
+    const fs::path linked = At_Fresh_Name(
+        base, [&](const fs::path& name) { return files.Link(file.c_str(), name.c_str()) == 0; });
+    if (!linked.empty()) return linked;
     const std::optional<std::string> bytes = Read_Whole_File(file);
     if (!bytes) {
         reason = "cannot read " + Quoted(file) + " to copy it";
-        return false;
+        return {};
     }
-    return Write_Synced(files, staging, *bytes, reason);
+    return Write_Synced(files, base, *bytes, reason);
 }
 
 // prefs.json.bak becomes the current prefs.json, replaced in one rename so a good backup
@@ -282,8 +323,8 @@ bool Stage_Copy(Store_Files& files, const fs::path& file, const fs::path& stagin
 bool Keep_Backup(Store_Files& files, const fs::path& file, const fs::path& backup, std::string& reason) {
     std::error_code ec;
     if (fs::status(file, ec).type() != fs::file_type::regular) return true;  // nothing to keep yet
-    const fs::path staging = With_Suffix(backup, Preferences::Temp_Suffix);
-    if (!Stage_Copy(files, file, staging, reason)) return false;
+    const fs::path staging = Stage_Copy(files, file, With_Suffix(backup, Preferences::Temp_Suffix), reason);
+    if (staging.empty()) return false;
     if (files.Rename(staging.c_str(), backup.c_str()) != 0) {
         reason = "cannot rename " + Quoted(staging) + ": " + Errno_Text();
         files.Unlink(staging.c_str());
@@ -295,14 +336,27 @@ bool Keep_Backup(Store_Files& files, const fs::path& file, const fs::path& backu
 // A copy of file under a new name that says why it was kept; the name is returned, or empty
 // with the reason.
 fs::path Keep_Copy(Store_Files& files, const fs::path& file, std::string_view why, std::string& reason) {
-    const fs::path staging = With_Suffix(file, ".copy" + std::string(Preferences::Temp_Suffix));
-    if (!Stage_Copy(files, file, staging, reason)) return {};
+    const fs::path staging =
+        Stage_Copy(files, file, With_Suffix(file, ".copy" + std::string(Preferences::Temp_Suffix)), reason);
+    if (staging.empty()) return {};
     const std::string base = file.string() + "." + std::string(why) + "-" + Utc_Stamp();
     const fs::path kept = First_Free_Name(base, reason, [&](const fs::path& target) {
         return files.Rename_No_Replace(staging.c_str(), target.c_str()) == 0;
     });
     if (kept.empty()) files.Unlink(staging.c_str());
     return kept;
+}
+
+// A run killed in the middle of a save leaves its temporary file; only the store's own names
+// are removed, and only plain files.
+void Remove_Leftover_Temps(Store_Files& files, const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(Preferences::File_Name) || !Is_Temp_Name(name)) continue;
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() == fs::file_type::regular) files.Unlink(it->path().c_str());
+    }
 }
 
 }  // namespace
@@ -418,7 +472,6 @@ bool Preferences::Save() {
     const std::string text = Store_Text(values_);
 
     const fs::path file = File_Path();
-    const fs::path temp = With_Suffix(file, Temp_Suffix);
     const fs::path backup = With_Suffix(file, Backup_Suffix);
     std::string reason;
     std::error_code ec;
@@ -432,7 +485,8 @@ bool Preferences::Save() {
     };
 
     if (copy_before_write_ && !Keep_Loaded_Copy(reason)) return fail(reason);
-    if (!Write_Synced(*files_, temp, text, reason)) return fail(reason);
+    const fs::path temp = Write_Synced(*files_, With_Suffix(file, Temp_Suffix), text, reason);
+    if (temp.empty()) return fail(reason);
     if (stop == Write_Step::Temp_Written) return false;
     if (!Keep_Backup(*files_, file, backup, reason))
         Log::Warning("Preferences: could not keep the backup " + Quoted(backup) + " (" + reason + ")");
@@ -490,6 +544,7 @@ void Preferences::Load() {
     std::error_code ec;
     fs::create_directories(data_dir_, ec);
     if (ec) Log::Error("Preferences: cannot make the data folder " + Quoted(data_dir_) + ": " + ec.message());
+    Remove_Leftover_Temps(*files_, data_dir_);
 
     const fs::path file = File_Path();
     const fs::path backup = With_Suffix(file, Backup_Suffix);

@@ -15,8 +15,8 @@ namespace {
 
 class Posix_Store_Files final : public Store_Files {
   public:
-    int Open_For_Write(const char* path) override {
-        return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int Create_New(const char* path) override {
+        return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     ssize_t Write(int fd, std::span<const char> bytes) override {
         return ::write(fd, bytes.data(), bytes.size());

@@ -13,8 +13,9 @@ class Store_Files {
   public:
     virtual ~Store_Files() = default;
 
-    // Creates or truncates a file for writing.
-    virtual int Open_For_Write(const char* path) = 0;
+    // Makes a new file for writing, readable by its owner only. Fails with EEXIST when anything
+    // is at the name (a link is not followed, a pipe or folder not opened).
+    virtual int Create_New(const char* path) = 0;
     virtual ssize_t Write(int fd, std::span<const char> bytes) = 0;
     virtual int Sync(int fd) = 0;
     virtual int Close(int fd) = 0;

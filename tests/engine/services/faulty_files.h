@@ -27,9 +27,9 @@ class Faulty_Files final : public engine::Store_Files {
     void Write_Nothing() { write_nothing_ = true; }
     void Clear() { *this = Faulty_Files(); }
 
-    int Open_For_Write(const char* path) override {
+    int Create_New(const char* path) override {
         if (Trip(Call::Open)) return -1;
-        return Real().Open_For_Write(path);
+        return Real().Create_New(path);
     }
     ssize_t Write(int fd, std::span<const char> bytes) override {
         if (Trip(Call::Write)) return -1;

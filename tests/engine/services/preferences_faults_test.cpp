@@ -71,7 +71,7 @@ TEST_F(Preferences_Faults,
         EXPECT_FALSE(prefs.Save());
         EXPECT_EQ(Read_Bytes(dir.Path() / "prefs.json"), old_bytes);
         EXPECT_EQ(Preferences(dir.Path()).Get_Int("Coins"), 1);
-        EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.tmp"));
+        EXPECT_TRUE(Files_Starting_With(dir.Path(), "prefs.json.tmp").empty());
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].Level, engine::Log_Level::Error);
         EXPECT_TRUE(log.Contains(c.logged)) << log.Lines()[0].Text;
@@ -152,7 +152,7 @@ TEST_F(Preferences_Faults, A_Backup_That_Cannot_Be_Kept_Is_Warned_About_And_The_
     EXPECT_EQ(log.Lines()[0].Level, engine::Log_Level::Warning);
     EXPECT_TRUE(log.Contains("could not keep the backup"));
     EXPECT_EQ(Read_Bytes(dir.Path() / "prefs.json.bak"), old_backup);
-    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.bak.tmp"));
+    EXPECT_TRUE(Files_Starting_With(dir.Path(), "prefs.json.bak.tmp").empty());
     EXPECT_EQ(Preferences(dir.Path()).Get_Int("Coins"), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/services/preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -337,7 +338,7 @@ TEST_F(Preferences_Test, A_Crash_During_A_Write_Leaves_A_Whole_Store) {
         restarted.Set_Int("Coins", 3);
         EXPECT_TRUE(restarted.Save());
         EXPECT_EQ(Preferences(case_dir.Path()).Get_Int("Coins"), 3);
-        EXPECT_FALSE(fs::exists(case_dir.Path() / "prefs.json.tmp"));
+        EXPECT_TRUE(Files_Starting_With(case_dir.Path(), "prefs.json.tmp").empty());
     }
 }
 
@@ -347,6 +348,48 @@ TEST_F(Preferences_Test, A_Torn_Leftover_Temp_File_Is_Ignored) {
     Preferences prefs(dir.Path());
     EXPECT_EQ(prefs.Get_Int("Coins"), 7);
     EXPECT_TRUE(Kept().empty());
+}
+
+// Whatever sits where the temporary files used to be named can neither block, redirect nor stop
+// a save: a pipe would hang the open, a link would write through to its target, a folder would
+// refuse every write.
+TEST_F(Preferences_Test, Files_Planted_At_The_Temporary_Names_Leave_Saves_Working) {
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& at, const fs::path& outside);
+    };
+    const Case cases[] = {
+        {"pipe", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"link out", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); }},
+        {"folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Temp_Dir case_dir;
+        Temp_Dir elsewhere;
+        const fs::path data = case_dir.Path() / "data";
+        fs::create_directory(data);
+        const fs::path outside = elsewhere.Path() / "victim";
+        Write_Bytes(outside, "not yours");
+        const char* planted_names[] = {"prefs.json.tmp", "prefs.json.bak.tmp", "prefs.json.copy.tmp"};
+        for (const char* name : planted_names) c.plant(data / name, outside);
+
+        engine::Log_Capture log;
+        {
+            Preferences prefs(data);
+            prefs.Set_Int("Coins", 1);
+            EXPECT_TRUE(prefs.Save());
+            // The second save keeps a backup of the first.
+            prefs.Set_Int("Coins", 2);
+            EXPECT_TRUE(prefs.Save());
+        }
+        EXPECT_EQ(Preferences(data).Get_Int("Coins"), 2);
+        EXPECT_NE(Read_Bytes(data / "prefs.json.bak").find("\"Coins\": 1"), std::string::npos);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].Text;
+        EXPECT_EQ(Read_Bytes(outside), "not yours");
+        for (const char* name : planted_names)
+            EXPECT_TRUE(fs::exists(fs::symlink_status(data / name))) << name;
+    }
 }
 
 TEST_F(Preferences_Test, A_Failed_Write_Is_Logged_Once_And_Tried_Again_At_The_Next_Change) {
