@@ -12,6 +12,7 @@
 #include "engine/platform/standard_systems.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
 #include "engine/render/render_scene.h"
 #include "engine/services/analytics.h"
 #include "engine/services/preferences.h"
@@ -64,6 +65,29 @@ void BM_Game_Control_Update_Pass(benchmark::State& state) {
     state.counters["ns_per_callback"] = bench::Time_Per_Item(state, n);
 }
 BENCHMARK(BM_Game_Control_Update_Pass)->Arg(1)->Arg(10)->Arg(1000);
+
+// range(0) effects that together want ten times the scene's particle cap: each frame's
+// emissions make room by dropping the oldest. Time per frame, live particles, and allocations
+// (must stay at zero: the ages' scratch is made with the scene).
+void BM_Particles_At_The_Total_Cap(benchmark::State& state) {
+    bench::Headless_World world;
+    const int n = static_cast<int>(state.range(0));
+    const float per_effect =
+        10.0f * static_cast<float>(engine::Render_Scene::Max_Live_Particles) / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        auto& fx = world.Create_Object("Fx").Add_Component<engine::Particle_Effect>();
+        fx.Lifetime = 10.0f;
+        fx.Rate = per_effect;  // a second's worth fills its own storage
+        fx.Max_Particles = static_cast<int>(per_effect);
+    }
+    for (int i = 0; i < 120; ++i) world.Step(1.0f / 60);
+    const std::size_t before = bench::Allocation_Count();
+    for (auto _ : state) world.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] = bench::Allocations_Per_Iteration(state, before);
+    state.counters["live_particles"] =
+        static_cast<double>(engine::Render_Scene::Of(world).Live_Particle_Count());
+}
+BENCHMARK(BM_Particles_At_The_Total_Cap)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // A frame of range(0) objects, each with one C.
 template <class C>

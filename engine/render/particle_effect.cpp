@@ -22,9 +22,9 @@ namespace {
 // Visual randomness of its own, so effects never shift the game's seeded sequence.
 std::uint32_t next_seed = 0x9E3779B9u;
 
-// Tuning read from scene data is held to these at use: far past any effect worth drawing,
-// and small enough that the particle count stays an int.
-constexpr int Max_Pool = 100000;
+// Tuning read from scene data is held to these at use: no effect can hold more than all
+// effects together may, and the particle count stays an int.
+constexpr int Max_Pool = static_cast<int>(Render_Scene::Max_Live_Particles);
 constexpr float Max_Rate = 1e6f;       // particles per second
 constexpr float Min_Lifetime = 1e-3f;  // seconds
 constexpr float Max_Lifetime = 1e6f;
@@ -102,6 +102,10 @@ float Particle_Effect::Random01() {
 void Particle_Effect::Emit(int count) {
     if (count <= 0) return;
     Fit_Pool();
+    count = std::min(count, static_cast<int>(pool_.size() - live_));
+    if (count <= 0) return;
+    if (Render_Scene* scene = World().Get_System<Render_Scene>())
+        scene->Make_Particle_Room(static_cast<size_t>(count));
     const engine::Transform& t = Transform();
     const bool local = Space == Simulation_Space::Local;
     const vec3 origin = local ? vec3(0.0f) : t.Position();

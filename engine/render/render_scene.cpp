@@ -1,6 +1,8 @@
 #include "engine/render/render_scene.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 
 #include "engine/core/world.h"
 #include "engine/render/directional_light.h"
@@ -16,6 +18,42 @@ Render_Scene::Render_Scene() {
     lights_.reserve(4);
     cameras_.reserve(4);
     sprites_.reserve(64);
+    particle_ages_.reserve(Max_Live_Particles);
+}
+
+size_t Render_Scene::Live_Particle_Count() const {
+    size_t total = 0;
+    for (const Particle_Effect* p : particles_) total += p->live_;
+    return total;
+}
+
+void Render_Scene::Make_Particle_Room(size_t incoming) {
+    const size_t total = Live_Particle_Count();
+    if (total + incoming <= Max_Live_Particles) return;
+    const size_t drop =
+        std::min(total, std::max(total + incoming - Max_Live_Particles, Max_Live_Particles / 16));
+    if (drop == 0) return;
+    particle_ages_.clear();
+    for (const Particle_Effect* p : particles_)
+        for (size_t i = 0; i < p->live_; ++i) particle_ages_.push_back(p->pool_[i].Age);
+    std::nth_element(particle_ages_.begin(), particle_ages_.begin() + static_cast<std::ptrdiff_t>(drop - 1),
+                     particle_ages_.end(), std::greater<>());
+    const float threshold = particle_ages_[drop - 1];
+    size_t older = 0;
+    for (const float age : particle_ages_) older += age > threshold ? 1 : 0;
+    size_t ties = drop - older;  // of the particles exactly at the threshold, as many as still due
+    for (Particle_Effect* p : particles_) {
+        for (size_t i = 0; i < p->live_;) {
+            const float age = p->pool_[i].Age;
+            const bool tie = age == threshold && ties > 0;
+            if (age > threshold || tie) {
+                ties -= tie ? 1 : 0;
+                p->pool_[i] = p->pool_[--p->live_];
+                continue;
+            }
+            ++i;
+        }
+    }
 }
 
 template <class T>

@@ -45,6 +45,17 @@ class Render_Scene : public System {
     void Add(Camera* c) { cameras_.push_back(c); }
     void Remove(Camera* c);
 
+    // Live particles across all listed effects are held to this. Every collected item plays an
+    // effect of its own, so the count grows with what a level lays out; 20,000 discs (640 KB of
+    // particles, 80,000 vertices) is far above what a shipped level shows at once and still
+    // drawn in a phone's frame.
+    static constexpr size_t Max_Live_Particles = 20000;
+    size_t Live_Particle_Count() const;
+    // Drops the oldest live particles of the listed effects until `incoming` more fit the cap.
+    // It takes a sixteenth of the cap at least, so an effect emitting every frame at the cap
+    // does not sort the ages each frame; those are the particles nearest their end.
+    void Make_Particle_Room(size_t incoming);
+
     // The World's material assets (Material_Library::Of).
     Material_Library& Materials() { return materials_; }
 
@@ -60,6 +71,7 @@ class Render_Scene : public System {
     std::vector<Camera*> cameras_;
     std::vector<Sprite_Renderer*> sprites_;
     Material_Library materials_;
+    std::vector<float> particle_ages_;  // scratch for Make_Particle_Room, sized at creation
 };
 
 }  // namespace engine

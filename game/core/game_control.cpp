@@ -21,6 +21,7 @@
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
+#include "game/util/saturating.h"
 
 ENGINE_REGISTER_COMPONENT(Game_Control);
 
@@ -34,18 +35,6 @@ constexpr std::string_view Save_Data_Version_Key = "Save_Data_Version";
 constexpr std::string_view Level_Root_Name = "Level_Control";
 constexpr float Swipe_Hint_Seconds = 3.0f;
 
-// The counters stop at the ends of the int range: a balance near the top plus a level's
-// multiplied reward would otherwise overflow, and a negative balance would be saved.
-int Saturating_Add(int a, int b) {
-    int sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? INT_MAX : INT_MIN;
-}
-int Saturating_Sub(int a, int b) {
-    int difference = 0;
-    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
-    return b < 0 ? INT_MAX : INT_MIN;
-}
 }  // namespace
 
 void Game_Control::Reflect(engine::Fields& f) {

@@ -1,5 +1,7 @@
 #include "game/gameplay/character_control.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
@@ -59,6 +61,8 @@ void Character_Control::Set_Current_Model_Animator() {
 }
 
 void Character_Control::OnTrigger_Collectable(int gain_amount, Collectable& col) {
+    // Negative amounts are refused by the data check; a level played anyway gains nothing from them.
+    gain_amount = std::max(gain_amount, 0);
     Evolve_Progress* progress = Runner_Evolve_Progress();
     switch (col.Item_Type()) {
         case e_Item_Type::Red_Ball:
@@ -87,6 +91,7 @@ void Character_Control::OnTrigger_Collectable(int gain_amount, Collectable& col)
 }
 
 void Character_Control::OnTrigger_Obstacle(int lose_amount) {
+    lose_amount = std::max(lose_amount, 0);
     ++Obstacle_Hit_Count;
     const int before = Carried_Blue_Balls();
     if (Quorv::Game_Control) Quorv::Game_Control->Lose_BlueBall(lose_amount);

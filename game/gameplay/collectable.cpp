@@ -1,6 +1,7 @@
 #include "game/gameplay/collectable.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -20,6 +21,11 @@ std::span<const std::string_view> Enum_Names(e_Item_Type) {
 
 void Collectable::Reflect(engine::Fields& f) {
     f.Field("CarryingBall_Amount", CarryingBall_Amount).Field("Collect_Particle", Collect_Particle);
+}
+
+void Collectable::Check_Data(engine::Data_Check& check) const {
+    // A pickup that takes away is a trap's job; the HUD and the stage factor assume a gain.
+    if (CarryingBall_Amount < 0) check.Problem(*this, "CarryingBall_Amount", "must not be negative");
 }
 
 void Collectable::Collected() {

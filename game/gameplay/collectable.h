@@ -31,6 +31,7 @@ class Collectable : public engine::Component {
     static const std::type_info* Get_Item_Type(e_Item_Type kind);
 
     void Reflect(engine::Fields& f) override;
+    void Check_Data(engine::Data_Check& check) const override;
 };
 
 class BlueBall : public Collectable {

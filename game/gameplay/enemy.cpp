@@ -18,6 +18,7 @@
 #include "game/gameplay/camera_control.h"
 #include "game/gameplay/level_control.h"
 #include "game/gameplay/player_control.h"
+#include "game/util/saturating.h"
 
 ENGINE_REGISTER_COMPONENT(Enemy);
 
@@ -74,10 +75,12 @@ void Enemy::Push_Enemy() {
     Main_Rigidbody->Set_Kinematic(false);
     Set_Enable_Animator(false);
     const int blue = Quorv::Game_Control ? Quorv::Game_Control->Current_Level_BlueBall : 0;
-    const float F = static_cast<float>(60 * blue);
+    // Logged as the int it is: a float near the int limit rounds past it and cannot convert back.
+    const int push = Saturating_Mul(60, blue);
+    const float F = static_cast<float>(push);
     Main_Rigidbody->Add_Impulse_At(engine::vec3(0.0f, 0.0f, F), Main_Rigidbody->Transform().Position());
     RagDollKontrol(true);
-    engine::Log::Info(std::to_string(static_cast<int>(F)));
+    engine::Log::Info(std::to_string(push));
     pushed_ = true;
     push_game_time_ = World().Time().Time;
 }

@@ -20,6 +20,7 @@
 #include "game/ui/evolve_bar.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/ui_control.h"
+#include "game/util/saturating.h"
 
 ENGINE_REGISTER_COMPONENT(Evolve_Progress);
 
@@ -70,7 +71,8 @@ void Evolve_Progress::Earn_RedBall(int gain_amount) {
 
 void Evolve_Progress::Evolve_Based_Earn_BlueBall(int gain_amount) {
     if (Game_Screen* hud = HUD()) hud->BlueBall_Bumper();
-    if (Quorv::Game_Control) Quorv::Game_Control->Earn_BlueBall(gain_amount * (evolve_Level + 1));
+    if (Quorv::Game_Control)
+        Quorv::Game_Control->Earn_BlueBall(Saturating_Mul(gain_amount, Saturating_Add(evolve_Level, 1)));
 }
 
 void Evolve_Progress::Evolving_Progress() {

@@ -34,6 +34,7 @@ void Gate_Trap::Reflect(engine::Fields& f) {
 }
 
 void Gate_Trap::Check_Data(engine::Data_Check& check) const {
+    Trap::Check_Data(check);
     if (!(Gap_Width >= Min_Gap_Width))
         check.Problem(*this, "Gap_Width", "must be at least 2 for the runner to pass");
     if (!(Travel >= 0.0f)) check.Problem(*this, "Travel", "must not be negative");

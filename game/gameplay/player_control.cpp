@@ -32,6 +32,7 @@
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/progress_bar.h"
 #include "game/ui/ui_control.h"
+#include "game/util/saturating.h"
 
 ENGINE_REGISTER_COMPONENT(Player_Control);
 
@@ -224,7 +225,8 @@ void Player_Control::Level_Completed() {
     const int m = elements ? elements->Final_Enemy->Get_Triggered_Multipler_Number() : 0;
     Level_Completed_Screen* screen = Quorv::UI_Control ? Quorv::UI_Control->Level_Completed_Screen : nullptr;
     if (screen) screen->Set_Multipler_Text(m);
-    if (Quorv::Game_Control) Quorv::Game_Control->Earn_Coins(m * Quorv::Game_Control->Current_Level_Coins);
+    if (Quorv::Game_Control)
+        Quorv::Game_Control->Earn_Coins(Saturating_Mul(m, Quorv::Game_Control->Current_Level_Coins));
     if (screen) screen->Set_Gained_Text();
     if (Quorv::Game_Elements && Quorv::Game_Elements->Confetti_Control)
         Quorv::Game_Elements->Confetti_Control->Play_Confetti();

@@ -32,6 +32,7 @@ class Trap : public engine::Component, public ITrap {
     int Get_LoseBall_Amount() const override { return LosingBall_Amount; }
 
     void Reflect(engine::Fields& f) override;
+    void Check_Data(engine::Data_Check& check) const override;
 
   protected:
     engine::Tween _tween;

@@ -35,6 +35,7 @@
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/ui_control.h"
+#include "game/util/saturating.h"
 
 ENGINE_REGISTER_COMPONENT(Bot_Player);
 
@@ -266,7 +267,7 @@ void Bot_Player::End_Level(Ending ending) {
     const Level_Control* level = Quorv::Level_Control;
     if (won && level && level->Level_Elements) {
         row.Multiplier = level->Level_Elements->Final_Enemy->Get_Triggered_Multipler_Number();
-        row.Coins_Paid = row.Multiplier * row.Coins;
+        row.Coins_Paid = Saturating_Mul(row.Multiplier, row.Coins);
     }
     // A won level goes on to its unlock step; the row waits to name what it revealed.
     if (won)

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
@@ -224,7 +226,7 @@ TEST_F(Render_Particle_Effect, Extreme_Tuning_From_Data_Is_Held_To_Sense) {
         {"rate not a number", std::nanf(""), 10.0f, 0.0f, 50, 0.02f, 0, 0},
         {"negative lifetime", 1000.0f, -5.0f, 0.0f, 50, 0.02f, 20, 20},
         {"huge duration", 1000.0f, 1e30f, 1e30f, 50, 0.02f, 20, 50},
-        {"huge storage", 1e30f, 1e30f, 0.0f, 2000000000, 0.02f, 20000, 100000},
+        {"huge storage", 1e30f, 1e30f, 0.0f, 2000000000, 0.02f, 20000, 20000},
         {"negative storage", 1e30f, 1e30f, 0.0f, -7, 0.02f, 0, 0},
     };
     for (const auto& c : cases) {
@@ -243,6 +245,46 @@ TEST_F(Render_Particle_Effect, Extreme_Tuning_From_Data_Is_Held_To_Sense) {
         world.Destroy(p.Game_Object());
         world.Step(0.0f);
     }
+}
+
+// Every collected item plays an effect of its own; together they stay within the scene's cap,
+// and a new emission past it takes the place of the oldest particles, whichever effect holds them.
+TEST_F(Render_Particle_Effect, Many_Effects_Stay_Within_The_Total_Cap_And_The_Oldest_Go_First) {
+    constexpr size_t cap = engine::Render_Scene::Max_Live_Particles;
+    const auto effect = [&](int burst) {
+        return &Make([&](engine::Particle_Effect& p) {
+            p.Burst = burst;
+            p.Lifetime = 1000.0f;
+            p.Max_Particles = 100000;
+        });
+    };
+    world.Step(0.0f);
+    const engine::Render_Scene& scene = engine::Render_Scene::Of(world);
+    // The first effect's particles are the oldest; the second's are younger by a second.
+    engine::Particle_Effect* first = effect(static_cast<int>(cap / 2));
+    first->Play();
+    world.Step(1.0f);
+    engine::Particle_Effect* second = effect(static_cast<int>(cap / 2));
+    second->Play();
+    world.Step(1.0f);
+    EXPECT_EQ(scene.Live_Particle_Count(), cap);
+
+    std::vector<engine::Particle_Effect*> late;
+    for (int i = 0; i < 12; ++i) {
+        late.push_back(effect(1000));
+        late.back()->Play();
+        EXPECT_LE(scene.Live_Particle_Count(), cap) << i;
+        world.Step(0.1f);
+    }
+    EXPECT_GE(scene.Live_Particle_Count(), cap - cap / 16) << "room is made by the oldest, not by refusing";
+    EXPECT_EQ(first->Live_Count(), 0) << "the oldest went first";
+    EXPECT_EQ(late.back()->Live_Count(), 1000) << "the newest emission is whole";
+    // Whatever is left of an older effect is older than any particle it made room for.
+    float youngest_survivor = 1e9f;
+    for (const engine::Particle& q : second->Live_Particles())
+        youngest_survivor = std::min(youngest_survivor, q.Age);
+    for (engine::Particle_Effect* p : late)
+        for (const engine::Particle& q : p->Live_Particles()) EXPECT_LE(q.Age, youngest_survivor + 1e-4f);
 }
 
 TEST_F(Render_Particle_Effect, Colour_Goes_From_Start_To_End) {

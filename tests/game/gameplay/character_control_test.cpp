@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/anim/animator.h"
 #include "engine/core/data_check.h"
 #include "engine/render/particle_effect.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/gameplay/collectable.h"
+#include "game/gameplay/gate_trap.h"
+#include "game/gameplay/hammer_trap.h"
 #include "game/ui/floating_text.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/hit_flash.h"
@@ -180,6 +184,77 @@ TEST_F(Character_Test, A_Trap_Takes_Blue_Balls_Down_To_Zero_And_The_Run_Goes_On)
     EXPECT_EQ(run.game->Current_Level_BlueBall, 0);
     EXPECT_EQ(run.character->Obstacle_Hit_Count, 1);
     EXPECT_EQ(run.level->Current_Section, e_Level_Section::Run_Section);
+}
+
+// Amounts near the int limit pass the loader; the counts stop at the limit instead of wrapping
+// (which the sanitizer build reports), and a negative amount neither takes nor gives.
+TEST_F(Character_Test, Amounts_Near_The_Int_Limit_Saturate_And_Negative_Ones_Change_Nothing) {
+    run.evolve->evolve_Level = 2;
+    Take(Item<BlueBall>(INT_MAX / 2));
+    EXPECT_EQ(run.game->Current_Level_BlueBall, INT_MAX);
+    Take(Item<BlueBall>(INT_MAX));
+    EXPECT_EQ(run.game->Current_Level_BlueBall, INT_MAX);
+    EXPECT_EQ(run.game->BlueBall, INT_MAX);
+    run.character->OnTrigger_Obstacle(INT_MIN);
+    EXPECT_EQ(run.game->Current_Level_BlueBall, INT_MAX) << "a negative cost gives nothing";
+    run.character->OnTrigger_Obstacle(INT_MAX);
+    EXPECT_EQ(run.game->Current_Level_BlueBall, 0);
+    Take(Item<BlueBall>(-1000000));
+    EXPECT_EQ(run.game->Current_Level_BlueBall, 0) << "a negative gain takes nothing";
+
+    Take(Item<Coin>(INT_MAX));
+    Take(Item<Coin>(INT_MAX));
+    EXPECT_EQ(run.game->Coins, INT_MAX);
+    EXPECT_EQ(run.game->Current_Level_Coins, INT_MAX);
+    const int coins = run.game->Coins;
+    Take(Item<Coin>(INT_MIN));
+    EXPECT_EQ(run.game->Coins, coins);
+
+    Take(Item<RedBall>(INT_MAX));
+    Take(Item<RedBall>(INT_MAX));
+    EXPECT_EQ(run.game->RedBall, INT_MAX);
+}
+
+TEST(Collectable_Data, Negative_Gains_And_Trap_Costs_Are_Named_By_Field) {
+    test::Run_World run;
+    struct Case {
+        engine::Component* where;
+        int amount;
+        const char* field;  // the problem, or none
+    };
+    auto& blue = run.Add<BlueBall>("Blue");
+    auto& red = run.Add<RedBall>("Red");
+    auto& coin = run.Add<Coin>("Coin");
+    auto& hammer = run.Add<HammerTrap>("Hammer");
+    auto& gate = run.Add<Gate_Trap>("Gate");
+    const Case cases[] = {
+        {&blue, 0, nullptr},
+        {&blue, INT_MAX, nullptr},
+        {&blue, -1, "CarryingBall_Amount"},
+        {&red, -5, "CarryingBall_Amount"},
+        {&coin, INT_MIN, "CarryingBall_Amount"},
+        {&hammer, 0, nullptr},
+        {&hammer, -1000000, "LosingBall_Amount"},
+        {&gate, -1, "LosingBall_Amount"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.where->Game_Object().Name() << " " << c.amount);
+        if (auto* item = dynamic_cast<Collectable*>(c.where)) item->CarryingBall_Amount = c.amount;
+        if (auto* trap = dynamic_cast<Trap*>(c.where)) trap->LosingBall_Amount = c.amount;
+        engine::Data_Check check;
+        c.where->Check_Data(check);
+        bool named = false;
+        for (const engine::Data_Problem& p : check.Problems())
+            named = named || p.Field == "LosingBall_Amount" || p.Field == "CarryingBall_Amount";
+        if (!c.field) {
+            EXPECT_FALSE(named);
+            continue;
+        }
+        ASSERT_TRUE(named);
+        bool exact = false;
+        for (const engine::Data_Problem& p : check.Problems()) exact = exact || p.Field == c.field;
+        EXPECT_TRUE(exact);
+    }
 }
 
 // The HUD answers what a pickup or a hit did to the carried count: "+N" as weighed by the stage,

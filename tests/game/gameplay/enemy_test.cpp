@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -231,6 +233,15 @@ TEST(Enemy, Ragdoll_Holds_Together_In_Slow_Motion_With_Fine_Steps) {
         }
     }
     EXPECT_GT(e.torso->Position().z, 50.5f) << "knocked ahead along world z";
+}
+
+TEST(Enemy, A_Count_Near_The_Int_Limit_Knocks_With_The_Largest_Push_Not_A_Wrapped_One) {
+    Enemy_Level e;
+    e.run.Step();
+    e.Knock(INT_MAX / 2);
+    e.run.Step(2);
+    EXPECT_EQ(e.log.Count(std::to_string(INT_MAX)), 1);
+    EXPECT_GT(e.torso->Velocity().z, 0.0f) << "forward, as any knock";
 }
 
 TEST(Enemy, Check_Data_Names_A_Missing_Main_Body_And_Animator) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 #include <vector>
@@ -209,6 +211,17 @@ TEST_F(Player_Control_Test, Completion_Pays_The_Level_Coins_Again_Times_The_Mult
         EXPECT_EQ(fresh.game->Coins - before, c.extra) << c.multiplier;
         EXPECT_EQ(fresh.Played("Success"), 1);
     }
+}
+
+TEST(Player_Control_Payout, A_Multiplied_Payout_Past_The_Int_Limit_Fills_The_Wallet_To_The_Limit) {
+    test::Run_World run;
+    Enemy& enemy = run.Add<Enemy>("Enemy", &run.level->Game_Object());
+    run.elements->Final_Enemy = &enemy;
+    enemy.Set_Triggered_Multipler_Number(10);
+    run.game->Earn_Coins(INT_MAX / 4);
+    run.player->Level_Completed();
+    EXPECT_EQ(run.game->Coins, INT_MAX);
+    EXPECT_EQ(run.game->Current_Level_Coins, INT_MAX);
 }
 
 TEST_F(Player_Control_Test, Failure_Reports_Up_And_Sounds) {

@@ -2,6 +2,7 @@
 // coin off the centre line and around a trap on it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <type_traits>
 
@@ -167,10 +168,14 @@ TEST(Bot_Level_End, WritesItsRowWhenTheLevelIsOverThenPressesNextAfterAPause) {
         bool Won;
         const char *Result, *Duel;
         int Multiplier, Coins_Paid;
+        int Coins = 10;
     };
-    for (const Case c : {Case{true, "completed", "won", 3, 30}, Case{false, "failed", "lost", 0, 0}}) {
-        SCOPED_TRACE(c.Result);
+    // Coins near the int limit: the row's payout stops there, as the wallet does.
+    for (const Case c : {Case{true, "completed", "won", 3, 30}, Case{false, "failed", "lost", 0, 0},
+                         Case{true, "completed", "won", 3, INT_MAX, INT_MAX / 2}}) {
+        SCOPED_TRACE(testing::Message() << c.Result << " " << c.Coins);
         Level_End l;
+        l.run.game->Current_Level_Coins = c.Coins;
         if (c.Won) {
             l.run.game->Level_Completed();
             l.Show(l.completed);
@@ -195,7 +200,7 @@ TEST(Bot_Level_End, WritesItsRowWhenTheLevelIsOverThenPressesNextAfterAPause) {
         EXPECT_EQ(row.Duel, c.Duel);
         EXPECT_EQ(row.Multiplier, c.Multiplier);
         EXPECT_EQ(row.Coins_Paid, c.Coins_Paid);
-        EXPECT_EQ(row.Coins, 10);
+        EXPECT_EQ(row.Coins, c.Coins);
         EXPECT_EQ(row.Unlocked_Item, "");
         // The columns keep their order; the duel's length comes last.
         EXPECT_NE(row.Text().find(std::string("| ") + c.Result + " | duel " + c.Duel + " | multiplier " +
