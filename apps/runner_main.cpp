@@ -1,4 +1,5 @@
 // runner: plays the game in a window, or headless for tests and bots; checks the levels.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "game/core/level_watch.h"
 #include "game/core/quorv.h"
 #include "game/core/state_hash.h"
+#include "game/gameplay/level_control.h"
+#include "game/gameplay/player_control.h"
 #include "game/input/bot_player.h"
 
 namespace {
@@ -85,22 +88,45 @@ class Runner_Game : public engine::App_Game {
 
   private:
     // Between levels the flow is playing again within seconds (result screen, home, loading
-    // cover); a level that cannot be played keeps its cover up for ever, and a scripted run
-    // would never end.
+    // cover); a level that cannot be played keeps its cover up for ever, and one whose data
+    // never lets it end plays for ever. Progress: a level ending, play beginning, the runner
+    // Progress_Distance further along the track than before, the level's section changing, or a
+    // second of game time in the duel (whose own guard bounds an undecided one). The 60 s are
+    // counted per frame as at least a 60 fps frame, so a headless run with a tiny --dt ends too.
     bool Stalled(engine::World& world) {
         const Game_Control* game = Quorv::Game_Control;
-        const double now = world.Time().Unscaled_Time;
-        if ((game && game->Playing) || bot_->Levels_Ended() != ended_at_last_play_) {
-            last_play_ = now;
-            ended_at_last_play_ = bot_->Levels_Ended();
+        const engine::Clock& clock = world.Time();
+        const bool playing = game && game->Playing;
+        const Player_Control* player = playing ? game->Player_Control : nullptr;
+        const Level_Control* level = playing ? game->Level_Control : nullptr;
+        const float distance = player ? player->Current_Level_Position : 0.0f;
+        const int section = level ? static_cast<int>(level->Current_Section) : -1;
+        const bool in_duel = level && level->Current_Section == e_Level_Section::Final_Fight_Section;
+        const bool progress = bot_->Levels_Ended() != ended_at_last_progress_ || playing != was_playing_ ||
+                              section != section_ || distance >= best_distance_ + Progress_Distance ||
+                              (in_duel && clock.Time >= duel_time_ + 1.0) || clock.Paused;
+        if (progress) {
+            stall_seconds_ = 0.0;
+            ended_at_last_progress_ = bot_->Levels_Ended();
+            was_playing_ = playing;
+            section_ = section;
+            best_distance_ = playing ? std::max(best_distance_, distance) : 0.0f;
+            duel_time_ = clock.Time;
             return false;
         }
-        if (now - last_play_ < Stall_Seconds) return false;
+        stall_seconds_ += std::max(static_cast<double>(clock.Unscaled_Delta_Time), 1.0 / 60.0);
+        if (stall_seconds_ < Stall_Seconds) return false;
         stalled_ = true;
         const std::string scene = game ? game->Current_Scene_Name : std::string();
-        engine::Log::Error("bot: no level has been played for " +
-                           std::to_string(static_cast<int>(Stall_Seconds)) + " s (last scene \"" + scene +
-                           "\"); stopping after " + std::to_string(bot_->Levels_Ended()) + " level(s)");
+        const std::string seconds = std::to_string(static_cast<int>(Stall_Seconds));
+        const std::string after = "; stopping after " + std::to_string(bot_->Levels_Ended()) + " level(s)";
+        if (playing)
+            engine::Log::Error("bot: level " + std::to_string(game->Current_Level_Index) + " (\"" + scene +
+                               "\") made no progress for " + seconds +
+                               " s (game time, track distance, duel)" + after);
+        else
+            engine::Log::Error("bot: no level has been played for " + seconds + " s (last scene \"" + scene +
+                               "\")" + after);
         return true;
     }
 
@@ -130,13 +156,18 @@ class Runner_Game : public engine::App_Game {
         return true;
     }
 
-    static constexpr double Stall_Seconds = 60.0;  // of game time
+    static constexpr double Stall_Seconds = 60.0;
+    static constexpr float Progress_Distance = 1.0f;  // track units
     bool watch_ = false;
     State_Hash_Report* state_ = nullptr;
     Bot_Player* bot_ = nullptr;
     long long levels_ = -1;
-    double last_play_ = 0.0;
-    int ended_at_last_play_ = 0;
+    double stall_seconds_ = 0.0;
+    int ended_at_last_progress_ = 0;
+    bool was_playing_ = false;
+    int section_ = -1;
+    float best_distance_ = 0.0f;
+    double duel_time_ = 0.0;
     bool stalled_ = false;
     size_t written_ = 0;
     std::ofstream report_;

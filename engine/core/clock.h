@@ -16,6 +16,12 @@ struct Clock {
     // in time, not steps, so that a shortened step (slow motion shortens it) is never cut short
     // in an ordinary frame; at least one step runs.
     int Maximum_Physics_Steps = 8;
+    // Bounds that hold whatever a level's data does to the step: no frame runs more steps than
+    // this (above the 160 a 0.001 s slow-motion step takes in a hitch's budget), and no step is
+    // shorter than Minimum_Fixed_Delta_Time (a slow-motion factor of 0.005), so a factor of 1e-12
+    // cannot make one frame step for minutes.
+    static constexpr int Maximum_Physics_Step_Count = 256;
+    static constexpr float Minimum_Fixed_Delta_Time = 1e-4f;
     // The frames a second a window or a page is held to (the player's setting); headless and
     // fixed-step runs ignore it. 0: no cap.
     int Frame_Rate_Cap = 60;

@@ -846,10 +846,15 @@ void World::Step(float real_dt) {
     c.Physics_Accumulator += c.Delta_Time;
     const double budget = c.Maximum_Physics_Steps * static_cast<double>(Clock::Default_Fixed_Delta_Time);
     double simulated = 0.0;
+    int steps = 0;
+    // Raised before the loop, where the 1e-9 tolerance is small beside any step it is used with.
+    if (c.Fixed_Delta_Time > 0.0f && c.Fixed_Delta_Time < Clock::Minimum_Fixed_Delta_Time)
+        c.Fixed_Delta_Time = Clock::Minimum_Fixed_Delta_Time;
     while (!c.Paused && c.Fixed_Delta_Time > 0.0f && c.Physics_Accumulator >= c.Fixed_Delta_Time - 1e-9) {
         simulated += c.Fixed_Delta_Time;
         // A step's rounding, summed, must not cost the last step that fits.
-        if (simulated > budget + 1e-3 * c.Fixed_Delta_Time && simulated > c.Fixed_Delta_Time) {
+        if ((simulated > budget + 1e-3 * c.Fixed_Delta_Time && simulated > c.Fixed_Delta_Time) ||
+            ++steps > Clock::Maximum_Physics_Step_Count) {
             // Behind after a hitch: drop the time that did not fit, keep the fraction.
             c.Physics_Accumulator = std::fmod(c.Physics_Accumulator, static_cast<double>(c.Fixed_Delta_Time));
             break;

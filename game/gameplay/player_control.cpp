@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -46,6 +48,22 @@ void Player_Control::Reflect(engine::Fields& f) {
     f.Field("Walk_Speed", Walk_Speed)
         .Field("Player_Push_Coefficient", Player_Push_Coefficient)
         .Field("Drag_Reference_Width", Drag_Reference_Width);
+}
+
+void Player_Control::Check_Data(engine::Data_Check& check) const {
+    if (!(Walk_Speed > 0.0f) || !std::isfinite(Walk_Speed))
+        check.Problem(*this, "Walk_Speed",
+                      "must be above 0: the runner would never reach the end of the track");
+    if (Player_Push_Coefficient != 0.0f) return;
+    std::vector<Enemy*> enemies;
+    for (const engine::Object* root : World().Root_Objects(Game_Object().Scene()))
+        root->Get_Components_In_Children(enemies, true);
+    const bool any_push = std::any_of(enemies.begin(), enemies.end(),
+                                      [](const Enemy* e) { return e->Enemy_Push_Coefficient != 0.0f; });
+    if (!enemies.empty() && !any_push)
+        check.Problem(
+            *this, "Player_Push_Coefficient",
+            "is 0 and so is every enemy's Enemy_Push_Coefficient: the duel could be neither won nor lost");
 }
 
 void Player_Control::Awake() {

@@ -46,6 +46,8 @@ class Player_Control : public engine::Component {
     void Fixed_Update_Player_Control() {}
 
     void Reflect(engine::Fields& f) override;
+    // A runner that never moves, or a duel that nobody can push, makes a level that never ends.
+    void Check_Data(engine::Data_Check& check) const override;
     void Awake() override;
     void Update() override;
     void On_Destroy() override;

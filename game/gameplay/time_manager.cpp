@@ -1,8 +1,10 @@
 #include "game/gameplay/time_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/data_check.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,6 +23,14 @@ void Time_Manager::Reflect(engine::Fields& f) {
     f.Field("waitTime", waitTime)
         .Field("slowdownLength", slowdownLength)
         .Field("slowdownFactor", slowdownFactor);
+}
+
+void Time_Manager::Check_Data(engine::Data_Check& check) const {
+    if (!(slowdownLength > 0.0f) || !std::isfinite(slowdownLength))
+        check.Problem(*this, "slowdownLength", "must be above 0: the slow motion would never end");
+    if (!(slowdownFactor >= Minimum_Slowdown_Factor) || !std::isfinite(slowdownFactor))
+        check.Problem(*this, "slowdownFactor",
+                      "must be at least 0.005: game time would all but stand still in the slow motion");
 }
 
 void Time_Manager::DoSlowmotion() {

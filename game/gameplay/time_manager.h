@@ -10,7 +10,11 @@ class Time_Manager : public engine::Component {
     float slowdownFactor = 0.05f;  // time scale during slow motion
     bool SlowTime = false;
 
+    // The shallowest slow motion the physics step can follow (its shortest step over the default).
+    static constexpr float Minimum_Slowdown_Factor = 0.005f;
+
     void Reflect(engine::Fields& f) override;
+    void Check_Data(engine::Data_Check& check) const override;
     void On_Destroy() override;
 
     void DoSlowmotion();

@@ -136,6 +136,16 @@ TEST_F(Level_Tools, EachBrokenRuleIsNamedByFileObjectAndField) {
          },
          "scenes/Flow_Level_5.json: object \"Player/Character/Evolve\": Evolve_Progress: field "
          "\"Evolve_Properties[1].Total_RedBall_Count\""},
+        {"a runner that walks", "Flow_Level_2",
+         [](json& s) { Object(s, "Player")["components"][0]["Walk_Speed"] = -1; },
+         "scenes/Flow_Level_2.json: object \"Player\": Player_Control: field \"Walk_Speed\": must be above "
+         "0"},
+        {"a slow motion that ends", "Flow_Level_3",
+         [](json& s) { Object(s, "Time_Manager")["components"][0]["slowdownLength"] = -2; },
+         "scenes/Flow_Level_3.json: object \"Time_Manager\": Time_Manager: field \"slowdownLength\""},
+        {"a slow motion that moves", "Flow_Level_4",
+         [](json& s) { Object(s, "Time_Manager")["components"][0]["slowdownFactor"] = 1e-12; },
+         "scenes/Flow_Level_4.json: object \"Time_Manager\": Time_Manager: field \"slowdownFactor\""},
         {"a linkable root", "Flow_Level_1", [](json& s) { Object(s, "Level_Control")["name"] = "Level"; },
          "scenes/Flow_Level_1.json: no root object \"Level_Control\""},
     };
@@ -177,6 +187,13 @@ TEST_F(Level_Tools, EachBrokenRuleOfTheFinaleIsNamedByFileObjectAndField) {
              Object(s, "Finish_Line")["children"].push_back(zone);
          },
          file + "object \"Finish_Line\": FinishLine_Controller: field \"spriteArray\": fewer label sprites"},
+        {"a duel someone can push",
+         [](json& s) {
+             Object(s, "Player")["components"][0]["Player_Push_Coefficient"] = 0;
+             Object(s, "Enemy")["components"][0]["Enemy_Push_Coefficient"] = 0;
+         },
+         file + "object \"Player\": Player_Control: field \"Player_Push_Coefficient\": is 0 and so is every "
+                "enemy's"},
         {"a zone's materials",
          [](json& s) {
              Object(s, "Finish_Line")["children"][0]["components"][2]["Materials"] = json::array();
@@ -286,4 +303,47 @@ TEST_F(Level_Tools, TheBotStopsWithAnErrorOnADuelThatIsNeverDecided) {
     EXPECT_EQ(row["duel"], "stalled");
     EXPECT_LT(row["frames"].get<int>(), 2000);
     EXPECT_FALSE(std::getline(in, line)) << "the run stops at the stalled duel";
+}
+
+TEST_F(Level_Tools, ABotRunThatMakesNoProgressStopsWithALine) {
+    // --frames bounds each run should the guard never fire; at --dt 0.5 the 60 s are 180 frames.
+    struct Case {
+        const char* What;
+        std::function<void(json&)> Change;
+        std::string Dt;
+        std::string Says;
+    };
+    const auto track = [](json& s) {
+        Object(s, "Track")["components"][0]["Points"] = json::array({{0, 0, 0}, {0, 0, 100}});
+    };
+    const Case cases[] = {
+        {"a runner that all but stands still",
+         [&](json& s) {
+             track(s);
+             Object(s, "Player")["components"][0]["Walk_Speed"] = 1e-6;
+         },
+         "0.5",
+         "bot: level 0 (\"Flow_Level_1\") made no progress for 60 s (game time, track distance, duel); "
+         "stopping after 0 level(s)"},
+        {"a runner that cannot walk",
+         [&](json& s) {
+             track(s);
+             Object(s, "Player")["components"][0]["Walk_Speed"] = 0;
+         },
+         "0.5",
+         "bot: no level has been played for 60 s (last scene \"Flow_Level_1\"); stopping after 0 level(s)"},
+        // The flow's fades never finish, so no level starts: the 60 s are counted in frames.
+        {"game time that barely moves", [&](json& s) { track(s); }, "1e-30",
+         "bot: no level has been played for 60 s"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Play_From_The_Loader("Flow_Level_1");
+        Edit("Flow_Level_1", c.Change);
+        const test::Run_Result r = test::Run_Command(
+            Runner() + " --bot --levels 1 --headless --frames 20000 --dt " + c.Dt + " --assets \"" +
+            dir.string() + "\" --data-dir \"" + (dir / "data").string() + "\"");
+        EXPECT_EQ(r.Exit_Code, 1) << c.What << ": " << r.Output;
+        EXPECT_NE(r.Output.find(c.Says), std::string::npos) << c.What << ": " << r.Output;
+    }
 }

@@ -282,4 +282,30 @@ TEST(Physics_Steps, A_Shortened_Step_Is_Capped_In_Time_Not_In_Count) {
     EXPECT_NEAR(static_cast<double>(w.Time().Physics_Step_Count - before), 161.0, 1.0);
 }
 
+TEST(Physics_Steps, A_Step_Set_Absurdly_Short_Or_Many_Is_Bounded_In_Count) {
+    struct Case {
+        const char* what;
+        float time_scale, step, frame;
+        long long most_steps;
+    };
+    const Case cases[] = {
+        // A 1e-12 slow motion's 2e-14 s step: raised to the shortest step, so barely any run.
+        {"1e-12 slow motion", 1e-12f, 1e-12f * engine::Clock::Default_Fixed_Delta_Time, 1.0f / 60.0f, 1},
+        // The shortest step in a hitch: 0.16 s of budget would be 1,600 steps.
+        {"hitch at the shortest step", 1.0f, engine::Clock::Minimum_Fixed_Delta_Time, 1.0f,
+         engine::Clock::Maximum_Physics_Step_Count},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Headless_World w(test::Test_Options());
+        w.Time().Time_Scale = c.time_scale;
+        w.Time().Fixed_Delta_Time = c.step;
+        for (int i = 0; i < 10; ++i) w.Step(c.frame);
+        EXPECT_LE(w.Time().Physics_Step_Count, 10 * c.most_steps);
+        EXPECT_GE(w.Time().Fixed_Delta_Time, engine::Clock::Minimum_Fixed_Delta_Time);
+        EXPECT_GE(w.Time().Physics_Accumulator, 0.0);
+        EXPECT_TRUE(std::isfinite(w.Time().Physics_Accumulator));
+    }
+}
+
 }  // namespace
