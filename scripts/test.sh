@@ -11,4 +11,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 echo "== tests (optimised build)"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
 echo "== tests (sanitizer build)"
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
+# Drawn tests render on their own thread here: LeakSanitizer's exit scan crashed (a SIGSEGV in its
+# tracer) on llvmpipe's render threads, coming and going with the binary's layout.
+LP_NUM_THREADS=0 ctest --test-dir "$root/build-asan" --output-on-failure -j"$(nproc)"
